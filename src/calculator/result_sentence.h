@@ -1,0 +1,30 @@
+// Writes the sentences that TaxCalculator hands back, as UTF-16.
+#ifndef LEVORANT_CALCULATOR_RESULT_SENTENCE_H
+#define LEVORANT_CALCULATOR_RESULT_SENTENCE_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "levorant.h"
+
+namespace levorant {
+
+// Storage of one result sentence in code units, terminating NUL included.
+inline constexpr std::size_t ResultCapacity = 1000;
+
+// Each writes one NUL-terminated sentence to `out`, which holds
+// ResultCapacity code units; every sentence fits with room to spare.
+
+// "The income taxes on a yearly income of $<income> is $<tax> with a
+// <rate x 100> % tax bracket rate.", each amount as printf's "%.2f".
+void WriteEstimateSentence(LevorantChar* out, float income, float tax, float rate) noexcept;
+
+// The sentence for a filing type other than 1 to 4, with `type` in decimal.
+void WriteUnknownFilingTypeSentence(LevorantChar* out, std::int32_t type) noexcept;
+
+// The sentence for a call without income text.
+void WriteNoIncomeSentence(LevorantChar* out) noexcept;
+
+}  // namespace levorant
+
+#endif
