@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int Threads = 16;
-constexpr int CallsPerThread = 4000;
+constexpr int CallsPerThread = 10000;
 
 // The library's code unit is wchar_t on Windows and char16_t elsewhere.
 using Text = std::basic_string<LevorantChar>;
