@@ -1,6 +1,7 @@
-// The sentences of the shared library: the examples of the description of
-// the system, the end-to-end example, and the behaviour decided for the
-// cases the calculation leaves open.
+// The sentences of the shared library: the worked examples for single
+// filers, married filing jointly on 100000, one income under every table,
+// and the behaviour chosen for gap incomes, unknown filing types, null
+// texts, infinite amounts and ties between two cents.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -34,8 +34,8 @@ HEADER = """\
 #   \\uXXXX  one UTF-16 code unit, exactly four hex digits (either case);
 #           lone surrogates are allowed, other characters are pairs
 #   \\N      (the whole field) a null income pointer instead of a text
-# The empty field is the empty text. A line may be a few thousand
-# characters long (long mantissas).
+# The empty field is the empty text. No line is longer than 4096 characters
+# (long mantissas make some lines long).
 """
 
 RATES = [0.10, 0.12, 0.22, 0.24, 0.32, 0.35, 0.37]
@@ -154,7 +154,7 @@ def cases():
     """(comment, [(filing type, text)]) groups."""
     groups = []
 
-    groups.append(('Examples of the description: filing type 1, the end-to-end example and 400000',
+    groups.append(('Worked examples: single filers, married filing jointly on 100000, 400000 under every table',
                    [(1, '50000'), (1, '9950'), (1, '9951'), (1, '523600.01'), (1, '523600.02'),
                     (1, '-5000'), (1, ''), (1, 'abc'), (1, '50,000'), (1, '7.5e4 dollars'),
                     (1, '   75000'), (2, '100000')] +
@@ -256,6 +256,8 @@ def main():
         for filing_type, text in rows:
             lines.append('%d\t%s\t%s\n' % (filing_type, escape(text), sentence(filing_type, text)))
             count += 1
+    longest = max(len(line) for chunk in lines for line in chunk.split('\n'))
+    assert longest <= 4096, 'a line of %d characters' % longest
     with open(path, 'w', encoding='ascii', newline='\n') as out:
         out.write(''.join(lines))
     print('%s: %d cases' % (path, count), file=sys.stderr)
