@@ -1,0 +1,21 @@
+# Windows module rules for the Levorant target: the exports, the version
+# resource, the load entry, a statically linked runtime and the file names.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/Levorant.rc.in ${PROJECT_BINARY_DIR}/Levorant.rc @ONLY)
+target_sources(Levorant PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Levorant.def
+  ${CMAKE_CURRENT_LIST_DIR}/dll_main.cpp
+  ${PROJECT_BINARY_DIR}/Levorant.rc)
+set_property(TARGET Levorant APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Levorant.def)
+
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # libgcc, libstdc++ and winpthread inside the DLL: it imports only system
+  # DLLs (KERNEL32 and the C runtime) and runs wherever it is copied.
+  target_link_options(Levorant PRIVATE -static -static-libgcc -static-libstdc++)
+endif()
+
+# Levorant.dll with its import library Levorant.lib (the GNU linker finds
+# it for -lLevorant too).
+set_target_properties(Levorant PROPERTIES
+  PREFIX ""
+  IMPORT_PREFIX ""
+  IMPORT_SUFFIX ".lib")
