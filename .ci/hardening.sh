@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Hardening checks: the whole test suite under AddressSanitizer with
+# UndefinedBehaviorSanitizer and under ThreadSanitizer, the suite under
+# valgrind memcheck, and the libFuzzer target for about a minute on a copy
+# of its seed corpus. Any finding fails. Build directories: out/asan,
+# out/tsan, out/memcheck, out/fuzz.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+fuzz_seconds=${LEVORANT_FUZZ_SECONDS:-60}
+
+export DEBIAN_FRONTEND=noninteractive
+# clang and its runtimes for libFuzzer; gcc's sanitizer runtimes come with g++.
+packages=(cmake g++ clang libclang-rt-14-dev valgrind libgtest-dev googletest locales)
+missing=()
+for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+if ((${#missing[@]})); then
+  apt-get update || { sleep 5; apt-get update; }
+  apt-get install -y --no-install-recommends "${missing[@]}" ||
+    { sleep 5; apt-get install -y --no-install-recommends "${missing[@]}"; }
+fi
+
+echo "== hardening: AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --workflow --preset asan --fresh
+
+echo "== hardening: ThreadSanitizer"
+# gcc 12's ThreadSanitizer cannot map its shadow memory with more than 28
+# bits of address randomisation: lower it, or run without randomisation.
+tsan=(cmake --workflow --preset tsan --fresh)
+rnd_bits=$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)
+if ((rnd_bits > 28)); then
+  if sysctl -q -w vm.mmap_rnd_bits=28 2>/dev/null; then
+    echo "vm.mmap_rnd_bits lowered from $rnd_bits to 28"
+  elif setarch "$(uname -m)" -R true 2>/dev/null; then
+    tsan=(setarch "$(uname -m)" -R "${tsan[@]}")
+  fi
+fi
+"${tsan[@]}"
+
+echo "== hardening: valgrind memcheck"
+bash .ci/memcheck.sh
+
+echo "== hardening: libFuzzer, ${fuzz_seconds} s"
+cmake --preset fuzz --fresh
+cmake --build --preset fuzz
+# The fuzzer adds what it finds to its corpus directory: give it a copy, so
+# the run never writes into the repository's seeds.
+work=out/fuzz/run
+rm -rf "$work"
+mkdir -p "$work/artifacts"
+cp -r fuzz/corpus "$work/corpus"
+status=0
+ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
+  out/fuzz/levorant_fuzz -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" \
+    >"$work/fuzz.log" 2>&1 || status=$?
+grep -E '^stat::|^Done ' "$work/fuzz.log" || true
+if ((status != 0)) || [[ -n $(ls -A "$work/artifacts") ]]; then
+  tail -n 60 "$work/fuzz.log"
+  echo "fuzzing found a fault (exit $status); inputs kept in $work/artifacts:" >&2
+  ls -l "$work/artifacts" >&2
+  exit 1
+fi
+echo "fuzzing: no finding; corpus grew from $(ls fuzz/corpus | wc -l) to $(ls "$work/corpus" | wc -l) inputs"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The whole test suite under valgrind memcheck: any memory error or any
+# definite or indirect leak fails the run. Every test program runs under
+# valgrind (the test driver's emulator hook, which the command-line host
+# tests also pass on to each host run). Build directory: out/memcheck.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=out/memcheck
+valgrind_command="valgrind;-q;--error-exitcode=1;--leak-check=full"
+valgrind_command+=";--errors-for-leak-kinds=definite,indirect;--show-leak-kinds=definite,indirect"
+valgrind_command+=";--track-origins=yes;--num-callers=30"
+
+cmake -S . -B "$build" --fresh -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLEVORANT_BUILD_TESTS=ON -DLEVORANT_WARNINGS_AS_ERRORS=ON \
+  "-DCMAKE_CROSSCOMPILING_EMULATOR=$valgrind_command"
+cmake --build "$build" -j4
+
+# Make sure the hook took: every test runs under valgrind, apart from those
+# that only run cmake scripts over build outputs (the exports check).
+unwrapped=$(grep -h '^add_test(' "$build"/tests/CTestTestfile.cmake | grep -v valgrind | grep -v -- '"-P"' || true)
+if [[ -n $unwrapped ]]; then
+  echo "memcheck: tests that would run without valgrind:" >&2
+  echo "$unwrapped" >&2
+  exit 1
+fi
+
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j4
