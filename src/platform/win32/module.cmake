@@ -7,10 +7,13 @@ target_sources(Levorant PRIVATE
   ${PROJECT_BINARY_DIR}/Levorant.rc)
 set_property(TARGET Levorant APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Levorant.def)
 
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # libgcc, libstdc++ and winpthread inside the DLL: it imports only system
   # DLLs (KERNEL32 and the C runtime) and runs wherever it is copied.
-  target_link_options(Levorant PRIVATE -static -static-libgcc -static-libstdc++)
+  target_link_options(Levorant PRIVATE -static -static-libgcc -static-libstdc++
+    # The symbol table and the runtime's debug sections are of no use in a
+    # release DLL.
+    $<$<CONFIG:Release,MinSizeRel>:-s>)
 endif()
 
 # Levorant.dll with its import library Levorant.lib (the GNU linker finds
