@@ -8,8 +8,9 @@
 //
 // IMPLEMENTATION: library (TaxCalculator), reference (the straightforward
 // C-library port) or empty (a function that does nothing: the loop's own
-// cost, to subtract). WORKLOAD: mix, or KIND:UNITS with KIND one of spaces,
-// zeros, digits, fraction. Prints the number of calls made.
+// cost, to subtract). WORKLOAD: mix; KIND:UNITS with KIND one of spaces,
+// zeros, digits, fraction (a long text); or income:TEXT (one ASCII income
+// with each filing type). Prints the number of calls made.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,14 @@ bool MakeWorkload(const std::string& name, Workload& workload) {
   const std::size_t colon = name.find(':');
   if (colon == std::string::npos) return false;
   const std::string kind = name.substr(0, colon);
+  if (kind == "income") {
+    // One ASCII income text with each of the four filing types.
+    const std::string ascii = name.substr(colon + 1);
+    for (std::int32_t type = 1; type <= 4; ++type) {
+      workload.calls.push_back({type, levorant_bench::Text(ascii.begin(), ascii.end())});
+    }
+    return true;
+  }
   const unsigned long units = std::strtoul(name.c_str() + colon + 1, nullptr, 10);
   if (units < 8) return false;
   for (auto k : {levorant_bench::LongKind::Spaces, levorant_bench::LongKind::LeadingZeros,

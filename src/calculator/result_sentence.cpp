@@ -1,7 +1,7 @@
 #include "result_sentence.h"
 
 #include <charconv>
-#include <string_view>
+#include <cstring>
 
 #include "../platform/fixed_format.h"
 #include "sentence_texts.h"
@@ -9,25 +9,25 @@
 namespace levorant {
 namespace {
 
-static_assert(sentence::EstimateIncome.size() + sentence::EstimateTax.size() +
-                      sentence::EstimateRate.size() + sentence::EstimateEnd.size() +
+template <std::size_t Size>
+constexpr std::size_t SizeOf(const sentence::Words<Size>&) noexcept {
+  return Size;
+}
+
+static_assert(SizeOf(sentence::EstimateIncome) + SizeOf(sentence::EstimateTax) +
+                      SizeOf(sentence::EstimateRate) + SizeOf(sentence::EstimateEnd) +
                       3 * FixedFormatCapacity <
                   ResultCapacity,
               "an estimate sentence always fits");
-static_assert(sentence::UnknownFilingType.size() + sentence::UnknownFilingTypeEnd.size() + 11 <
+static_assert(SizeOf(sentence::UnknownFilingType) + SizeOf(sentence::UnknownFilingTypeEnd) + 11 <
                   ResultCapacity,
               "the filing type sentence always fits");
 
-// The sentences are ASCII, so widening is one code unit per char.
-LevorantChar* Append(LevorantChar* out, std::string_view ascii) noexcept {
-  for (const char c : ascii) *out++ = static_cast<LevorantChar>(static_cast<unsigned char>(c));
-  return out;
-}
-
-LevorantChar* AppendAmount(LevorantChar* out, float amount) noexcept {
-  char text[FixedFormatCapacity];
-  const char* end = FormatFixed2(text, amount);
-  return Append(out, std::string_view(text, static_cast<std::size_t>(end - text)));
+// A copy of known size: the compiler turns it into a few wide moves.
+template <std::size_t Size>
+inline LevorantChar* Append(LevorantChar* out, const sentence::Words<Size>& words) noexcept {
+  std::memcpy(out, words.units, sizeof words.units);
+  return out + Size;
 }
 
 }  // namespace
@@ -35,20 +35,20 @@ LevorantChar* AppendAmount(LevorantChar* out, float amount) noexcept {
 void WriteEstimateSentence(LevorantChar* out, float income, float tax, float rate) noexcept {
   const float percent = rate * 100.0f;
   out = Append(out, sentence::EstimateIncome);
-  out = AppendAmount(out, income);
+  out = FormatFixed2(out, income);
   out = Append(out, sentence::EstimateTax);
-  out = AppendAmount(out, tax);
+  out = FormatFixed2(out, tax);
   out = Append(out, sentence::EstimateRate);
-  out = AppendAmount(out, percent);
+  out = FormatFixed2(out, percent);
   out = Append(out, sentence::EstimateEnd);
   *out = 0;
 }
 
 void WriteUnknownFilingTypeSentence(LevorantChar* out, std::int32_t type) noexcept {
   char number[12];
-  const char* end = std::to_chars(number, number + sizeof number, type).ptr;
+  const char* const end = std::to_chars(number, number + sizeof number, type).ptr;
   out = Append(out, sentence::UnknownFilingType);
-  out = Append(out, std::string_view(number, static_cast<std::size_t>(end - number)));
+  for (const char* c = number; c != end; ++c) *out++ = static_cast<LevorantChar>(*c);
   out = Append(out, sentence::UnknownFilingTypeEnd);
   *out = 0;
 }

@@ -1,3 +1,11 @@
+// One pass over the text reads the grammar and keeps the first 19
+// significant digits as an integer w, with the decimal exponent q that
+// places them: most numbers are then exactly w x 10^q and go to
+// NearestDouble. A number with more significant digits is bracketed by
+// w x 10^q and (w + 1) x 10^q; when both round to the same double, that is
+// the answer. Only what is left (many digits near a rounding boundary,
+// results below the normal range) reads the digits a second time, keeping
+// up to 800 of them for the standard reader.
 #include "decimal_reader.h"
 
 #include <array>
@@ -5,15 +13,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <system_error>
+
+#include "nearest_double.h"
 
 namespace levorant {
 namespace {
 
 // Correct rounding to double never needs more than 767 significant digits
-// plus the knowledge that some later digit is not zero, so the reader keeps
-// this many and folds the rest into one sticky digit.
+// plus the knowledge that some later digit is not zero, so the slow path
+// keeps this many and folds the rest into one sticky digit.
 constexpr std::size_t KeptDigits = 800;
+
+// Significant digits that always fit in 64 bits.
+constexpr int WordDigits = 19;
 
 // Beyond these decimal magnitudes the value is infinite or zero in double,
 // and clamping the exponent there keeps every sum below inside int64_t.
@@ -25,31 +39,25 @@ constexpr bool IsSpace(LevorantChar c) noexcept {
   return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
-constexpr bool IsDigit(LevorantChar c) noexcept { return c >= u'0' && c <= u'9'; }
+// The digit value of c, or a value above 9 for any other unit.
+constexpr unsigned DigitValue(LevorantChar c) noexcept {
+  return static_cast<unsigned>(c) - static_cast<unsigned>(u'0');
+}
 
-}  // namespace
+constexpr bool IsDigit(LevorantChar c) noexcept { return DigitValue(c) <= 9; }
 
-double ReadDecimal(const LevorantChar* text) noexcept {
-  const LevorantChar* p = text;
-  while (IsSpace(*p)) ++p;
+inline double Signed(double value, bool negative) noexcept { return negative ? -value : value; }
 
-  bool negative = false;
-  if (*p == u'+' || *p == u'-') {
-    negative = *p == u'-';
-    ++p;
-  }
-
-  // The significant digits, with leading zeros dropped; the value read so
-  // far is digits x 10^shift (+ something below the last kept digit when
-  // `sticky` is set).
+// The slow path: `p` is at the first digit or point of a number (after the
+// sign) that the grammar accepts. Keeps up to KeptDigits significant
+// digits and a sticky digit for the rest, then hands them to from_chars.
+double ReadManyDigits(const LevorantChar* p, bool negative) noexcept {
   std::array<char, KeptDigits + 32> buffer;
   std::size_t count = 0;
-  std::int64_t shift = 0;
+  std::int64_t shift = 0;  // the value is digits x 10^shift
   bool sticky = false;
-  bool anyDigit = false;
 
   for (; IsDigit(*p); ++p) {
-    anyDigit = true;
     const char d = static_cast<char>(*p);
     if (count == 0 && d == '0') continue;
     if (count < KeptDigits) {
@@ -59,9 +67,8 @@ double ReadDecimal(const LevorantChar* text) noexcept {
       sticky |= d != '0';
     }
   }
-  if (*p == u'.' && (anyDigit || IsDigit(p[1]))) {
+  if (*p == u'.') {
     for (++p; IsDigit(*p); ++p) {
-      anyDigit = true;
       const char d = static_cast<char>(*p);
       if (count == 0 && d == '0') {
         --shift;
@@ -73,8 +80,6 @@ double ReadDecimal(const LevorantChar* text) noexcept {
       }
     }
   }
-  if (!anyDigit) return 0.0;
-
   if (*p == u'e' || *p == u'E') {
     const LevorantChar* q = p + 1;
     bool negativeExponent = false;
@@ -82,31 +87,26 @@ double ReadDecimal(const LevorantChar* text) noexcept {
       negativeExponent = *q == u'-';
       ++q;
     }
-    if (IsDigit(*q)) {
-      std::int64_t exponent = 0;
-      for (; IsDigit(*q); ++q) {
-        if (exponent < ExponentLimit) exponent = exponent * 10 + (*q - u'0');
-      }
-      shift += negativeExponent ? -exponent : exponent;
+    std::int64_t exponent = 0;
+    for (; IsDigit(*q); ++q) {
+      if (exponent < ExponentLimit) exponent = exponent * 10 + DigitValue(*q);
     }
+    shift += negativeExponent ? -exponent : exponent;
   }
 
-  const double zero = negative ? -0.0 : 0.0;
+  const double infinity = Signed(std::numeric_limits<double>::infinity(), negative);
+  const double zero = Signed(0.0, negative);
   if (count == 0) return zero;
   if (sticky) {
     buffer[count++] = '1';
     --shift;
   }
-
   // The value lies in [10^(magnitude-1), 10^magnitude).
   const std::int64_t magnitude = shift + static_cast<std::int64_t>(count);
-  const double infinity = negative ? -std::numeric_limits<double>::infinity()
-                                   : std::numeric_limits<double>::infinity();
   if (magnitude > OverflowMagnitude) return infinity;
   if (magnitude < UnderflowMagnitude) return zero;
 
-  char* const digitsEnd = buffer.data() + count;
-  char* end = digitsEnd;
+  char* end = buffer.data() + count;
   if (shift != 0) {
     *end++ = 'e';
     end = std::to_chars(end, buffer.data() + buffer.size(), shift).ptr;
@@ -114,7 +114,96 @@ double ReadDecimal(const LevorantChar* text) noexcept {
   double value = 0.0;
   const std::from_chars_result parsed = std::from_chars(buffer.data(), end, value);
   if (parsed.ec == std::errc::result_out_of_range) return magnitude > 0 ? infinity : zero;
-  return negative ? -value : value;
+  return Signed(value, negative);
+}
+
+}  // namespace
+
+double ReadDecimal(const LevorantChar* text) noexcept {
+  const LevorantChar* p = text;
+  while (IsSpace(*p)) ++p;
+
+  const bool negative = *p == u'-';
+  if (negative || *p == u'+') ++p;
+  const LevorantChar* const number = p;
+
+  // The digits go into w as they come; past WordDigits significant digits
+  // w is wrong and is made again below.
+  std::uint64_t w = 0;
+  unsigned d;
+  while (*p == u'0') ++p;  // leading zeros
+  const LevorantChar* const significant = p;
+  for (; (d = DigitValue(*p)) <= 9; ++p) w = w * 10 + d;
+  const LevorantChar* const integerEnd = p;
+  std::int64_t digits = integerEnd - significant;  // how many significant digits
+  std::int64_t q = 0;  // the value is the significant digits, as an integer, x 10^q
+
+  const bool integerDigits = integerEnd != number;
+  bool anyDigit = integerDigits;
+  const LevorantChar* fractionStart = nullptr;  // its first significant digit
+  if (*p == u'.' && (integerDigits || IsDigit(p[1]))) {
+    const LevorantChar* const point = p++;
+    if (digits == 0) {
+      while (*p == u'0') ++p;  // zeros before the first significant digit
+    }
+    fractionStart = p;
+    for (; (d = DigitValue(*p)) <= 9; ++p) w = w * 10 + d;
+    digits += p - fractionStart;
+    q = -(p - point - 1);
+    anyDigit |= p != point + 1;
+  }
+  if (!anyDigit) return 0.0;
+
+  if (*p == u'e' || *p == u'E') {
+    const LevorantChar* e = p + 1;
+    const bool negativeExponent = *e == u'-';
+    if (negativeExponent || *e == u'+') ++e;
+    if (IsDigit(*e)) {
+      std::int64_t exponent = 0;
+      for (; (d = DigitValue(*e)) <= 9; ++e) {
+        if (exponent < ExponentLimit) exponent = exponent * 10 + d;
+      }
+      q += negativeExponent ? -exponent : exponent;
+    }
+  }
+
+  if (digits == 0) return Signed(0.0, negative);
+  const std::int64_t magnitude = q + digits;  // value in [10^(magnitude-1), 10^magnitude)
+  if (magnitude > OverflowMagnitude) return Signed(std::numeric_limits<double>::infinity(), negative);
+  if (magnitude < UnderflowMagnitude) return Signed(0.0, negative);
+
+  bool inexact = false;
+  if (digits > WordDigits) {
+    // Keep the first WordDigits significant digits; the rest only scale
+    // the value and tell whether anything was dropped. The significant
+    // digits run from `significant` to integerEnd and on from fractionStart.
+    w = 0;
+    const LevorantChar* s = significant;
+    for (int kept = 0; kept < WordDigits; ++kept, ++s) {
+      if (s == integerEnd) s = fractionStart;  // more than WordDigits: the fraction has the rest
+      w = w * 10 + DigitValue(*s);
+    }
+    q += digits - WordDigits;
+    for (;; ++s) {
+      if (s == integerEnd) {
+        if (fractionStart == nullptr) break;
+        s = fractionStart;
+      }
+      if (!IsDigit(*s)) break;
+      if (*s != u'0') {
+        inexact = true;
+        break;
+      }
+    }
+  }
+
+  const std::optional<double> low = NearestDouble(w, q);
+  if (low) {
+    if (!inexact) return Signed(*low, negative);
+    const std::optional<double> high = NearestDouble(w + 1, q);
+    if (high && *high == *low) return Signed(*low, negative);
+  }
+  return ReadManyDigits(number, negative);
 }
 
 }  // namespace levorant

@@ -1,8 +1,11 @@
-// Writes an amount as C's printf("%.2f") does in the C locale.
+// Writes an amount as C's printf("%.2f") does in the C locale, straight
+// into UTF-16.
 #ifndef LEVORANT_PLATFORM_FIXED_FORMAT_H
 #define LEVORANT_PLATFORM_FIXED_FORMAT_H
 
 #include <cstddef>
+
+#include "levorant.h"
 
 namespace levorant {
 
@@ -14,8 +17,9 @@ inline constexpr std::size_t FixedFormatCapacity = 48;
 // its exact binary value with ties to even, no grouping, a leading '-' for
 // any negative value (also -0 and amounts that round to zero), and "inf",
 // "-inf", "nan" or "-nan" for the special values. `out` needs
-// FixedFormatCapacity chars; returns the end of what was written (no NUL).
-char* FormatFixed2(char* out, float value) noexcept;
+// FixedFormatCapacity code units; returns the end of what was written (no
+// terminator).
+LevorantChar* FormatFixed2(LevorantChar* out, float value) noexcept;
 
 }  // namespace levorant
 
