@@ -1,0 +1,220 @@
+// A call of TaxCalculator makes no heap allocation, on any thread and for
+// any text: short incomes of every kind, texts of a mebibyte, unknown filing
+// types and a null income.
+//
+// This executable replaces the global operator new and delete, and
+// interposes malloc, calloc, realloc, free and the aligned allocators of the
+// C library (the executable's definitions take precedence over libc's for
+// every caller in the process, the shared library included), forwarding
+// them to glibc's own entry points. While a thread is armed, each
+// allocation it makes is counted. ELF platforms with glibc only.
+//
+// Each thread first makes one call unarmed: the runtime may create a
+// thread's block of the library's thread-local storage lazily, with malloc,
+// on its first access (dynamic TLS, as for a library loaded with dlopen).
+// That is a one-time cost of the thread, not of a call.
+//
+// Under valgrind the tests are skipped: valgrind replaces every allocator
+// function, these included, with its own. They run natively and under
+// qemu.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "levorant.h"
+#include "test_support.h"
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* pointer, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* pointer);
+}
+
+namespace {
+
+// Per thread, so that threads calling at the same time count apart.
+thread_local bool Armed = false;
+thread_local long Allocations = 0;
+
+inline void Note() noexcept {
+  if (Armed) ++Allocations;
+}
+
+void* Aligned(std::size_t alignment, std::size_t size) noexcept {
+  Note();
+  return __libc_memalign(alignment, size);
+}
+
+void* NewOrThrow(std::size_t size) {
+  Note();
+  void* p = __libc_malloc(size != 0 ? size : 1);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void* NewAlignedOrThrow(std::size_t size, std::align_val_t alignment) {
+  Note();
+  void* p = __libc_memalign(static_cast<std::size_t>(alignment), size != 0 ? size : 1);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace
+
+extern "C" {
+void* malloc(std::size_t size) {
+  Note();
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+  Note();
+  return __libc_calloc(count, size);
+}
+void* realloc(void* pointer, std::size_t size) {
+  Note();
+  return __libc_realloc(pointer, size);
+}
+void free(void* pointer) { __libc_free(pointer); }
+void* memalign(std::size_t alignment, std::size_t size) { return Aligned(alignment, size); }
+void* aligned_alloc(std::size_t alignment, std::size_t size) { return Aligned(alignment, size); }
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+  void* p = Aligned(alignment, size);
+  if (p == nullptr) return 12;  // ENOMEM
+  *out = p;
+  return 0;
+}
+}
+
+void* operator new(std::size_t size) { return NewOrThrow(size); }
+void* operator new[](std::size_t size) { return NewOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  Note();
+  return __libc_malloc(size != 0 ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  Note();
+  return __libc_malloc(size != 0 ? size : 1);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return NewAlignedOrThrow(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return NewAlignedOrThrow(size, alignment);
+}
+void operator delete(void* p) noexcept { __libc_free(p); }
+void operator delete[](void* p) noexcept { __libc_free(p); }
+void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::size_t) noexcept { __libc_free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
+
+namespace {
+
+using levorant_test::Text;
+
+struct Call {
+  std::int32_t type;
+  bool nullIncome;
+  Text income;
+};
+
+// Every path through a call: the reader's fast and slow paths, the
+// formatter's small, whole and huge amounts, infinity, the gaps, and the
+// two other sentences.
+std::vector<Call> Calls() {
+  std::vector<Call> calls;
+  for (const char* income :
+       {"50000", "9950.5", "-5000", "", "abc", "50,000", "7.5e4 and", "  75000", "0.125", "1e400",
+        "-1e400", "1e-400", "16777217.000000001", "123456789012345678901234567890",
+        "2.4703282292062327e-324", "3.4028235e38", "0.000000000000000000000000000001",
+        "1797693134862315708145274237317043567980705675258449965989174768031572607800285387605895"
+        "58632766878171540458953514382464234321326889464182768467546703537516986049910576551282076"
+        "24549009038932894407586850845513394230458323690322294816580855933212334827479"}) {
+    for (std::int32_t type = 1; type <= 4; ++type) calls.push_back({type, false, levorant_test::AsciiText(income)});
+  }
+  calls.push_back({1, false, levorant_test::ToText(u"\uFF15\uFF10\uFF10\uFF10 \u20AC")});
+  calls.push_back({0, false, levorant_test::AsciiText("50000")});
+  calls.push_back({-2147483647 - 1, false, levorant_test::AsciiText("50000")});
+  calls.push_back({1, true, Text()});
+
+  // A mebibyte of blanks, of leading zeros, of significant digits and of
+  // fraction digits that need the slow path.
+  constexpr std::size_t Mebi = std::size_t{1} << 20;
+  calls.push_back({2, false, Text(Mebi, u' ') + levorant_test::AsciiText("100000")});
+  calls.push_back({2, false, Text(Mebi, u'0') + levorant_test::AsciiText("100000")});
+  Text digits;
+  for (std::size_t i = 0; i < Mebi; ++i) digits.push_back(static_cast<LevorantChar>(u'1' + i % 9));
+  calls.push_back({3, false, digits});
+  // 0.5 + 2^-54, written out: the first 800 digits decide nothing.
+  calls.push_back({4, false, levorant_test::AsciiText("9007199254740993") + Text(Mebi, u'0') +
+                                 levorant_test::AsciiText("1e-16")});
+  return calls;
+}
+
+// valgrind's preloaded objects in the environment of this process.
+bool UnderValgrind() {
+  const char* preload = std::getenv("LD_PRELOAD");
+  return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr;
+}
+
+#define SKIP_UNDER_VALGRIND()                                                         \
+  if (UnderValgrind()) GTEST_SKIP() << "valgrind replaces the allocator functions"
+
+// Allocations made by the calls on this thread, after one warm-up call.
+long AllocationsOfCalls(const std::vector<Call>& calls) {
+  TaxCalculator(1, calls.front().income.c_str());
+  const long before = Allocations;
+  Armed = true;
+  for (const Call& call : calls) {
+    TaxCalculator(call.type, call.nullIncome ? nullptr : call.income.c_str());
+  }
+  Armed = false;
+  return Allocations - before;
+}
+
+// The counting must see an allocation, or the other tests prove nothing.
+TEST(NoAllocation, HooksSeeAllocations) {
+  SKIP_UNDER_VALGRIND();
+  void* (*volatile allocate)(std::size_t) = std::malloc;
+  const long before = Allocations;
+  Armed = true;
+  void* p = allocate(24);
+  int* q = new int(7);
+  std::string s(100, 'x');  // longer than any small-string buffer
+  Armed = false;
+  const long seen = Allocations - before;
+  std::free(p);
+  delete q;
+  EXPECT_EQ(seen, 3) << "the allocation hooks of this test are not in effect";
+}
+
+TEST(NoAllocation, CallsOnTheMainThread) {
+  SKIP_UNDER_VALGRIND();
+  const std::vector<Call> calls = Calls();
+  EXPECT_EQ(AllocationsOfCalls(calls), 0);
+}
+
+TEST(NoAllocation, CallsOnNewThreads) {
+  SKIP_UNDER_VALGRIND();
+  const std::vector<Call> calls = Calls();
+  std::vector<long> counts(4, -1);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    threads.emplace_back([&calls, &counts, i] { counts[i] = AllocationsOfCalls(calls); });
+  }
+  for (std::thread& t : threads) t.join();
+  for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i], 0) << "thread " << i;
+}
+
+}  // namespace
