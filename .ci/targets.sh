@@ -41,4 +41,64 @@ run_target() {
 }
 run_target windows "Levorant.dll, tests under wine"
 run_target armel "libLevorant.so for ARM soft-float, tests under qemu-arm"
+
+# Every target must give the same sentence for the same text: the
+# command-line host of each build estimates one file of generated incomes
+# under every filing type, and the outputs must be identical, byte for byte,
+# to the native build's (when .ci/run built it) and to each other.
+generate_incomes() {
+  awk 'BEGIN {
+    n = split("9950 14200 19900 40525 54200 81050 86350 86375 164900 164925 172750 209400 209425 314150 329850 418850 523600 628300", bounds, " ")
+    for (i = 1; i <= n; ++i) {
+      b = bounds[i]
+      print b - 1; print b; print b + 1; print b ".5"; print b ".99"; print b ".01"; print (b + 1) ".000001"
+      print b "e0"; print "-" b; print "  " b "abc"
+    }
+    print ""; print "abc"; print "1e38"; print "3.4028235e38"; print "3.5e38"; print "1e400"; print "-1e400"
+    print "1e-400"; print "-0"; print ".5"; print "5."; print "-.5e1"; print "16777217.000000001"
+    # A Lehmer generator: its products stay exact in double precision.
+    seed = 20210101
+    for (k = 0; k < 6000; ++k) {
+      seed = seed * 48271 % 2147483647; whole = seed % 800000
+      seed = seed * 48271 % 2147483647; cents = seed % 100
+      seed = seed * 48271 % 2147483647; kind = seed % 6
+      if (kind == 0) print whole
+      else if (kind == 1) printf "%d.%02d\n", whole, cents
+      else if (kind == 2) printf "%d.%02d%d\n", whole, cents, seed % 1000
+      else if (kind == 3) printf "%d.%de%d\n", whole % 1000, cents, seed % 5
+      else if (kind == 4) printf "-%d.%02d\n", whole, cents
+      else printf " %de-%d,%d\n", whole, seed % 4, cents
+    }
+  }'
+}
+cross_check() {
+  local dir=out/cross-check type
+  mkdir -p "$dir"
+  generate_incomes >"$dir/incomes.txt"
+  for type in 1 2 3 4; do
+    if [[ -x out/default/levorant ]]; then
+      out/default/levorant "$type" <"$dir/incomes.txt" >"$dir/native-$type.txt"
+    fi
+    WINEPREFIX="$wineprefix" WINEDEBUG=-all /usr/lib/wine/wine64 out/windows/levorant.exe "$type" \
+      <"$dir/incomes.txt" | tr -d '\r' >"$dir/windows-$type.txt"
+    qemu-arm -L /usr/arm-linux-gnueabi out/armel/levorant "$type" <"$dir/incomes.txt" >"$dir/armel-$type.txt"
+  done
+  local lines other
+  lines=$(wc -l <"$dir/incomes.txt")
+  for type in 1 2 3 4; do
+    [[ $(wc -l <"$dir/armel-$type.txt") -eq $lines ]] || { echo "armel: not $lines sentences" >&2; return 1; }
+    for other in windows native; do
+      [[ -f $dir/$other-$type.txt ]] || continue
+      if ! cmp -s "$dir/$other-$type.txt" "$dir/armel-$type.txt"; then
+        echo "filing type $type: $other and armel differ (incomes.txt line numbers):" >&2
+        diff "$dir/$other-$type.txt" "$dir/armel-$type.txt" | head -20 >&2
+        return 1
+      fi
+    done
+  done
+  echo "== identical sentences on every target: $lines incomes x 4 filing types"
+}
+if ((status == 0)); then
+  cross_check || { echo "== the targets' sentences differ (see out/cross-check)" >&2; status=1; }
+fi
 exit "$status"
