@@ -156,9 +156,10 @@ std::vector<Call> Calls() {
   Text digits;
   for (std::size_t i = 0; i < Mebi; ++i) digits.push_back(static_cast<LevorantChar>(u'1' + i % 9));
   calls.push_back({3, false, digits});
-  // 0.5 + 2^-54, written out: the first 800 digits decide nothing.
-  calls.push_back({4, false, levorant_test::AsciiText("9007199254740993") + Text(Mebi, u'0') +
-                                 levorant_test::AsciiText("1e-16")});
+  // Just above 2^53 + 1, halfway between two doubles: only the last digit
+  // decides, on the slow path.
+  calls.push_back({4, false, levorant_test::AsciiText("9007199254740993.") + Text(Mebi, u'0') +
+                                 levorant_test::AsciiText("1")});
   return calls;
 }
 

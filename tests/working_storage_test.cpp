@@ -1,0 +1,119 @@
+// The working storage of a call does not grow with the text: the stack a
+// call reaches down to is measured by painting a thread's stack with a
+// pattern beforehand and finding the lowest byte that the call changed.
+// Texts of 1 KiB and 1 MiB of the same kind take the same stack, and no
+// call comes anywhere near the size of a copy of a long text. POSIX threads
+// with a caller-provided stack.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "levorant.h"
+#include "test_support.h"
+
+namespace {
+
+using levorant_test::AsciiText;
+using levorant_test::Text;
+
+constexpr std::size_t StackSize = std::size_t{1} << 20;
+constexpr unsigned char Paint = 0xA5;
+
+struct Job {
+  std::int32_t type;
+  const LevorantChar* income;
+  LevorantChar first;
+};
+
+void* RunJob(void* argument) {
+  Job* job = static_cast<Job*>(argument);
+  job->first = TaxCalculator(job->type, job->income)[0];
+  return nullptr;
+}
+
+// Bytes of its stack that one call on a fresh thread reaches (the thread's
+// own start-up and its thread-local storage, which glibc keeps at the top
+// of a caller-provided stack, included: the same for every call).
+std::size_t StackReached(std::int32_t type, const Text& income) {
+  void* const base = mmap(nullptr, StackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (base == MAP_FAILED) return 0;
+  std::memset(base, Paint, StackSize);
+
+  Job job{type, income.c_str(), 0};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstack(&attributes, base, StackSize);
+  pthread_t thread;
+  const bool started = pthread_create(&thread, &attributes, RunJob, &job) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) {
+    munmap(base, StackSize);
+    return 0;
+  }
+  pthread_join(thread, nullptr);
+
+  const auto* bytes = static_cast<const unsigned char*>(base);
+  std::size_t lowest = 0;
+  while (lowest < StackSize && bytes[lowest] == Paint) ++lowest;
+  munmap(base, StackSize);
+  return job.first == u'T' ? StackSize - lowest : 0;
+}
+
+struct Kind {
+  const char* name;
+  Text (*make)(std::size_t units);
+};
+
+Text Repeated(std::size_t units, LevorantChar unit, const char* tail) {
+  return Text(units, unit) + AsciiText(tail);
+}
+
+// Each kind takes another path through the reader.
+const Kind Kinds[] = {
+    {"blanks", [](std::size_t n) { return Repeated(n, u' ', "50000"); }},
+    {"leading zeros", [](std::size_t n) { return Repeated(n, u'0', "50000"); }},
+    {"significant digits",
+     [](std::size_t n) {
+       Text t;
+       for (std::size_t i = 0; i < n; ++i) t.push_back(static_cast<LevorantChar>(u'1' + i % 9));
+       return t;
+     }},
+    {"digits that need the slow path",
+     // Just above 2^53 + 1, halfway between two doubles: the first 19
+     // digits cannot decide.
+     [](std::size_t n) { return AsciiText("9007199254740993.") + Text(n, u'0') + AsciiText("1"); }},
+    {"fraction digits", [](std::size_t n) { return AsciiText("0.") + Text(n, u'3'); }},
+};
+
+TEST(WorkingStorage, SameStackForEveryLength) {
+  // Bind every symbol the calls need before measuring (lazy binding runs
+  // on the caller's stack, once).
+  for (const Kind& kind : Kinds) TaxCalculator(1, kind.make(2000).c_str());
+
+  for (const Kind& kind : Kinds) {
+    const std::size_t kibi = StackReached(1, kind.make(std::size_t{1} << 10));
+    const std::size_t mebi = StackReached(1, kind.make(std::size_t{1} << 20));
+    ASSERT_NE(kibi, 0u) << kind.name << ": the measuring thread did not run";
+    EXPECT_EQ(mebi, kibi) << kind.name << ": 1 KiB texts reach " << kibi << " bytes of stack, 1 MiB texts "
+                          << mebi;
+    // Far below a copy of the text (2 MiB of UTF-16).
+    EXPECT_LT(mebi, std::size_t{64} << 10) << kind.name;
+  }
+}
+
+TEST(WorkingStorage, ShortIncomesStaySmall) {
+  for (const char* income : {"50000", "523600.02", "-1e400", "16777217.000000001", "abc"}) {
+    const std::size_t reached = StackReached(1, AsciiText(income));
+    EXPECT_NE(reached, 0u) << income;
+    EXPECT_LT(reached, std::size_t{64} << 10) << income;
+  }
+}
+
+}  // namespace
