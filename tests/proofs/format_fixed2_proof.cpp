@@ -1,0 +1,110 @@
+// Proof that FormatFixed2 writes exactly what snprintf("%.2f") writes in
+// the C locale, for every one of the 2^32 float bit patterns: both signs,
+// zeros, subnormals, every normal value, the infinities and every NaN.
+//
+//   levorant_format_proof [--threads N] [--stride S]
+//
+// --stride S checks every S-th pattern only (for a quick run or a small
+// machine), and then also every power of two and every exact half cent
+// (the odd multiples of 1/8), both signs; the default, 1, checks all
+// patterns. Prints the first differences and exits 1 on any.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "conversion_checks.h"
+
+int main(int argc, char** argv) {
+  unsigned threads = std::thread::hardware_concurrency();
+  std::uint64_t stride = 1;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--threads") == 0) threads = static_cast<unsigned>(std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--stride") == 0) stride = std::strtoull(argv[i + 1], nullptr, 10);
+  }
+  if (threads == 0) threads = 1;
+  if (stride == 0) stride = 1;
+
+  constexpr std::uint64_t Patterns = std::uint64_t{1} << 32;
+  constexpr std::uint64_t Chunk = std::uint64_t{1} << 20;
+  std::atomic<std::uint64_t> next{0};
+  std::atomic<std::uint64_t> checked{0};
+  std::atomic<std::uint64_t> differences{0};
+  std::mutex report;
+
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> workers;
+  for (unsigned t = 0; t < threads; ++t) {
+    workers.emplace_back([&] {
+      std::string mine, theirs;
+      std::uint64_t count = 0;
+      for (;;) {
+        const std::uint64_t first = next.fetch_add(Chunk);
+        if (first >= Patterns) break;
+        // Start each chunk on the stride's grid.
+        std::uint64_t bits = (first + stride - 1) / stride * stride;
+        for (; bits < first + Chunk; bits += stride) {
+          ++count;
+          if (levorant_proof::FormatsLikePrintf(static_cast<std::uint32_t>(bits), &mine, &theirs)) continue;
+          if (differences.fetch_add(1) < 20) {
+            const std::lock_guard<std::mutex> lock(report);
+            std::printf("DIFFERENT 0x%08x: FormatFixed2 \"%s\", snprintf \"%s\"\n",
+                        static_cast<unsigned>(bits), mine.c_str(), theirs.c_str());
+          }
+        }
+      }
+      checked.fetch_add(count);
+    });
+  }
+  for (std::thread& w : workers) w.join();
+
+  if (stride != 1) {
+    // Every power of two (fraction 0, each exponent), and every exact half
+    // cent: n/8 for odd n, exact up to n < 2^24.
+    std::vector<std::uint32_t> extra;
+    for (std::uint32_t exponent = 0; exponent < 256; ++exponent) extra.push_back(exponent << 23);
+    for (std::uint32_t n = 1; n < (1u << 24); n += 2) {
+      const float half = static_cast<float>(n) / 8.0f;
+      std::uint32_t bits;
+      std::memcpy(&bits, &half, sizeof bits);
+      extra.push_back(bits);
+    }
+    std::atomic<std::size_t> at{0};
+    std::vector<std::thread> more;
+    for (unsigned t = 0; t < threads; ++t) {
+      more.emplace_back([&] {
+        std::string mine, theirs;
+        for (std::size_t i; (i = at.fetch_add(1)) < extra.size();) {
+          for (const std::uint32_t bits : {extra[i], extra[i] | 0x80000000u}) {
+            if (levorant_proof::FormatsLikePrintf(bits, &mine, &theirs)) continue;
+            if (differences.fetch_add(1) < 20) {
+              const std::lock_guard<std::mutex> lock(report);
+              std::printf("DIFFERENT 0x%08x: FormatFixed2 \"%s\", snprintf \"%s\"\n",
+                          static_cast<unsigned>(bits), mine.c_str(), theirs.c_str());
+            }
+          }
+        }
+      });
+    }
+    for (std::thread& w : more) w.join();
+    checked.fetch_add(2 * extra.size());
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  std::printf("format proof: %llu float bit patterns checked (stride %llu%s) on %u threads in %.1f s, "
+              "%llu different\n",
+              static_cast<unsigned long long>(checked.load()), static_cast<unsigned long long>(stride),
+              stride == 1 ? ": all of them" : ", every power of two and every exact half cent", threads, seconds, static_cast<unsigned long long>(differences.load()));
+  if (stride == 1 && checked.load() != Patterns) {
+    std::printf("format proof: not every pattern was checked\n");
+    return 1;
+  }
+  return differences.load() == 0 ? 0 : 1;
+}
