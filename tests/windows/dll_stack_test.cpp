@@ -1,0 +1,127 @@
+// The working storage of a call does not grow with the text, on Windows: a
+// fresh thread paints a region of its own stack below the measuring frame
+// with a pattern, makes one call, and finds the lowest byte that the call
+// changed. Texts of 1 KiB and 1 MiB of the same kind reach the same depth,
+// and no call comes anywhere near the size of a copy of a long text.
+//
+// The region is painted from the top down, one byte after another, so that
+// a stack that grows page by page behind a guard page grows in order.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "levorant.h"
+#include "test_support.h"
+
+namespace {
+
+using levorant_test::AsciiText;
+using levorant_test::Text;
+
+constexpr std::size_t ThreadStack = std::size_t{1} << 20;
+constexpr std::size_t Painted = std::size_t{256} << 10;
+constexpr unsigned char Paint = 0xA5;
+
+struct Job {
+  std::int32_t type;
+  const LevorantChar* income;
+  LevorantChar first;
+  std::size_t reached;
+};
+
+// Paints the region just below the stack pointer, calls once, and returns
+// how far below the stack pointer the call wrote (Painted if it reached the
+// bottom of the region).
+__attribute__((noinline)) std::size_t Measure(Job& job) {
+  std::uintptr_t sp;
+#if defined(__x86_64__)
+  __asm__ volatile("mov %%rsp, %0" : "=r"(sp));
+#elif defined(__aarch64__)
+  __asm__ volatile("mov %0, sp" : "=r"(sp));
+#else
+#  error "the stack pointer of this processor"
+#endif
+  unsigned char* const top = reinterpret_cast<unsigned char*>(sp);
+  for (std::size_t i = 1; i <= Painted; ++i) *static_cast<volatile unsigned char*>(top - i) = Paint;
+
+  job.first = TaxCalculator(job.type, job.income)[0];
+
+  const unsigned char* bottom = top - Painted;
+  std::size_t untouched = 0;
+  while (untouched < Painted && *static_cast<const volatile unsigned char*>(bottom + untouched) == Paint) {
+    ++untouched;
+  }
+  return Painted - untouched;
+}
+
+DWORD WINAPI RunJob(LPVOID argument) {
+  Job* job = static_cast<Job*>(argument);
+  // The thread's sentence storage is set up on its first call; that is
+  // the thread's cost, not a call's.
+  TaxCalculator(1, AsciiText("1").c_str());
+  job->reached = Measure(*job);
+  return 0;
+}
+
+// Bytes of stack that one call on a fresh thread reaches; 0 if the thread
+// did not run or the call gave no sentence.
+std::size_t StackReached(std::int32_t type, const Text& income) {
+  Job job{type, income.c_str(), 0, 0};
+  HANDLE thread = CreateThread(nullptr, ThreadStack, RunJob, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (thread == nullptr) return 0;
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  return job.first == L'T' ? job.reached : 0;
+}
+
+struct Kind {
+  const char* name;
+  Text (*make)(std::size_t units);
+};
+
+Text Repeated(std::size_t units, LevorantChar unit, const char* tail) {
+  return Text(units, unit) + AsciiText(tail);
+}
+
+// Each kind takes another path through the reader.
+const Kind Kinds[] = {
+    {"blanks", [](std::size_t n) { return Repeated(n, L' ', "50000"); }},
+    {"leading zeros", [](std::size_t n) { return Repeated(n, L'0', "50000"); }},
+    {"significant digits",
+     [](std::size_t n) {
+       Text t;
+       for (std::size_t i = 0; i < n; ++i) t.push_back(static_cast<LevorantChar>(L'1' + i % 9));
+       return t;
+     }},
+    {"digits that need the slow path",
+     // Just above 2^53 + 1, halfway between two doubles: the first 19
+     // digits cannot decide.
+     [](std::size_t n) { return AsciiText("9007199254740993.") + Text(n, L'0') + AsciiText("1"); }},
+    {"fraction digits", [](std::size_t n) { return AsciiText("0.") + Text(n, L'3'); }},
+};
+
+TEST(WorkingStorage, SameStackForEveryLength) {
+  for (const Kind& kind : Kinds) {
+    const std::size_t kibi = StackReached(1, kind.make(std::size_t{1} << 10));
+    const std::size_t mebi = StackReached(1, kind.make(std::size_t{1} << 20));
+    ASSERT_NE(kibi, 0u) << kind.name << ": the measuring thread did not run";
+    EXPECT_EQ(mebi, kibi) << kind.name << ": 1 KiB texts reach " << kibi << " bytes of stack, 1 MiB texts "
+                          << mebi;
+    // Far below a copy of the text (2 MiB of UTF-16).
+    EXPECT_LT(mebi, std::size_t{64} << 10) << kind.name;
+  }
+}
+
+TEST(WorkingStorage, ShortIncomesStaySmall) {
+  for (const char* income : {"50000", "523600.02", "-1e400", "16777217.000000001", "abc"}) {
+    const std::size_t reached = StackReached(1, AsciiText(income));
+    EXPECT_NE(reached, 0u) << income;
+    EXPECT_LT(reached, std::size_t{64} << 10) << income;
+  }
+}
+
+}  // namespace
