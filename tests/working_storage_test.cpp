@@ -1,9 +1,9 @@
 // The working storage of a call does not grow with the text: the stack a
 // call reaches down to is measured by painting a thread's stack with a
 // pattern beforehand and finding the lowest byte that the call changed.
-// Texts of 1 KiB and 1 MiB of the same kind take the same stack, and no
-// call comes anywhere near the size of a copy of a long text. POSIX threads
-// with a caller-provided stack.
+// Texts of 1 MiB take no more stack than texts of 1 KiB of the same kind
+// (the very same, natively), and no call comes anywhere near the size of a
+// copy of a long text. POSIX threads with a caller-provided stack.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -93,16 +93,18 @@ const Kind Kinds[] = {
 };
 
 TEST(WorkingStorage, SameStackForEveryLength) {
-  // Bind every symbol the calls need before measuring (lazy binding runs
-  // on the caller's stack, once).
+  // Bind every symbol the calls and the threads need before measuring:
+  // lazy binding runs once, on the stack of whoever calls first.
   for (const Kind& kind : Kinds) TaxCalculator(1, kind.make(2000).c_str());
+  StackReached(1, Kinds[0].make(2000));
 
   for (const Kind& kind : Kinds) {
     const std::size_t kibi = StackReached(1, kind.make(std::size_t{1} << 10));
     const std::size_t mebi = StackReached(1, kind.make(std::size_t{1} << 20));
     ASSERT_NE(kibi, 0u) << kind.name << ": the measuring thread did not run";
-    EXPECT_EQ(mebi, kibi) << kind.name << ": 1 KiB texts reach " << kibi << " bytes of stack, 1 MiB texts "
-                          << mebi;
+    // The same path takes the same frames; a little room for an emulator.
+    EXPECT_LE(mebi, kibi + 256) << kind.name << ": 1 KiB texts reach " << kibi
+                                << " bytes of stack, 1 MiB texts " << mebi;
     // Far below a copy of the text (2 MiB of UTF-16).
     EXPECT_LT(mebi, std::size_t{64} << 10) << kind.name;
   }

@@ -92,20 +92,20 @@ class TextGenerator {
   }
 
  private:
-  std::uint64_t Below(std::uint64_t n) { return random_() % n; }
+  std::size_t Below(std::size_t n) { return static_cast<std::size_t>(random_() % n); }
 
   // `count` random digits (the first not zero), a point somewhere in or
   // around them if asked, and an exponent when it is not 0.
-  std::string Digits(std::uint64_t count, bool point, int exponent) {
+  std::string Digits(std::size_t count, bool point, int exponent) {
     std::string digits;
     digits.push_back(static_cast<char>('1' + Below(9)));
-    for (std::uint64_t i = 1; i < count; ++i) {
+    for (std::size_t i = 1; i < count; ++i) {
       // Runs of zeros and nines make for roundings near a boundary.
-      const std::uint64_t kind = Below(8);
+      const std::size_t kind = Below(8);
       digits.push_back(kind == 0 ? '0' : kind == 1 ? '9' : static_cast<char>('0' + Below(10)));
     }
     if (point) {
-      const std::uint64_t at = Below(count + 3);
+      const std::size_t at = Below(count + 3);
       if (at <= count) {
         digits.insert(at, ".");
       } else {
