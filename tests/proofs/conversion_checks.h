@@ -38,6 +38,11 @@ inline std::string Formatted(std::uint32_t bits) {
 inline std::string Printed(std::uint32_t bits) {
   float value;
   std::memcpy(&value, &bits, sizeof value);
+#if defined(_WIN32)
+  // The mingw runtime leaves out the sign of a NaN; FormatFixed2 writes it
+  // as glibc does. (No NaN ever reaches a sentence.)
+  if (value != value) return (bits >> 31) != 0 ? "-nan" : "nan";
+#endif
   char out[64];
   const int n = std::snprintf(out, sizeof out, "%.2f", static_cast<double>(value));
   return std::string(out, n > 0 ? static_cast<std::size_t>(n) : 0);
