@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Performance: instructions per call against the straightforward C-library
+# port and the linearity of long texts (callgrind), the proofs that the
+# hand-written conversions equal the C library's (natively, on every
+# thread), and the wall-time benchmarks for the record. Build directory:
+# out/perf-ci.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export DEBIAN_FRONTEND=noninteractive
+retry() { "$@" || { echo "retrying: $*" >&2; sleep 5; "$@"; }; }
+packages=(cmake g++ libgtest-dev libbenchmark-dev valgrind)
+missing=()
+for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+if ((${#missing[@]})); then
+  retry apt-get update
+  retry apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+build=out/perf-ci
+SECONDS=0
+cmake -S . -B "$build" --fresh -DCMAKE_BUILD_TYPE=Release -DLEVORANT_BUILD_TESTS=ON \
+  -DLEVORANT_BUILD_BENCHMARKS=ON -DLEVORANT_WARNINGS_AS_ERRORS=ON
+cmake --build "$build" -j4 --target levorant_callgrind_driver levorant_benchmark \
+  levorant_format_proof levorant_reader_proof
+
+echo "== instructions per call (callgrind)"
+bash benchmarks/callgrind.sh "$build"
+
+# Every float bit pattern takes about 35 CPU minutes of snprintf: all of
+# them with four threads or more, else every 8th pattern plus every power
+# of two and every exact half cent.
+threads=$(nproc)
+stride=1
+((threads >= 4)) || stride=8
+echo "== FormatFixed2 against snprintf(\"%.2f\"), $threads threads"
+"$build/levorant_format_proof" --threads "$threads" --stride "$stride"
+
+echo "== ReadDecimal against strtod, generated texts, $threads threads"
+"$build/levorant_reader_proof" --threads "$threads" --texts 100000000
+
+echo "== wall time per call (Google Benchmark; informative, not a check)"
+"$build/levorant_benchmark" --benchmark_min_time=0.1
+
+echo "== performance: ${SECONDS} s"
