@@ -30,8 +30,9 @@ find_program(LEVORANT_WINESERVER NAMES wineserver64 wineserver
   DOC "wine server, stopped once the tests are done")
 set(LEVORANT_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE PATH
   "Throwaway wine prefix for the tests")
+# No Mono or Gecko installer and no desktop menu entries in the user's home.
 if(LEVORANT_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-    /usr/bin/env WINEPREFIX=${LEVORANT_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    /usr/bin/env WINEPREFIX=${LEVORANT_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=
     ${LEVORANT_WINE})
 endif()
