@@ -15,10 +15,11 @@ constexpr std::uint32_t ExponentMask = 0xFF;
 // mantissa below 2^24, fits in 64 bits; above it the amount is written from
 // base 10^9 limbs.
 constexpr int LargestWordExponent = 64 - 24;
-// From this many fraction bits on, the amount is below 2^24 / 2^32 = 2^-8,
-// less than half a cent: it rounds to zero cents. Below it, the fraction
-// times 100 fits in 64 bits.
-constexpr int ZeroCentsFractionBits = 32;
+// Amounts with 1 to 31 fraction bits: biased exponents from 150 - 31 = 119
+// (2^-8, less than half a cent below it) to 149.
+constexpr std::uint32_t LargestFractionBits = 31;
+constexpr std::uint32_t SmallestCentsBiased =
+    static_cast<std::uint32_t>(ExponentBias) - LargestFractionBits;
 
 // "00" to "99", two code units per entry.
 constexpr std::array<LevorantChar, 200> DigitPairs = [] {
@@ -53,6 +54,13 @@ inline int DigitCount(std::uint64_t n) noexcept {
   return t - (n < PowersOfTen[static_cast<std::size_t>(t)]) + 1;
 }
 
+inline int DigitCount(std::uint32_t n) noexcept {
+  n |= 1;
+  const int bits = 32 - __builtin_clz(n);
+  const int t = (bits * 1233) >> 12;
+  return t - (n < PowersOfTen[static_cast<std::size_t>(t)]) + 1;
+}
+
 // Writes exactly `digits` digits of n (leading zeros included), ending at
 // `end`.
 inline void WriteDigitsBackwards(LevorantChar* end, std::uint64_t n, int digits) noexcept {
@@ -65,30 +73,31 @@ inline void WriteDigitsBackwards(LevorantChar* end, std::uint64_t n, int digits)
   if (digits != 0) end[-1] = static_cast<LevorantChar>(u'0' + n);
 }
 
-inline LevorantChar* WriteWhole(LevorantChar* out, std::uint64_t n) noexcept {
-  const int digits = DigitCount(n);
-  if (n <= 0xFFFFFFFFu) {
-    // 32-bit arithmetic where it suffices: most amounts.
-    auto small = static_cast<std::uint32_t>(n);
-    LevorantChar* end = out + digits;
-    LevorantChar* p = end;
-    while (small >= 100) {
-      p -= 2;
-      WritePair(p, small % 100);
-      small /= 100;
-    }
-    if (small >= 10) {
-      WritePair(p - 2, small);
-    } else {
-      p[-1] = static_cast<LevorantChar>(u'0' + small);
-    }
-    return end;
+// n in decimal, without leading zeros, in 32-bit arithmetic.
+inline LevorantChar* WriteWhole(LevorantChar* out, std::uint32_t n) noexcept {
+  LevorantChar* const end = out + DigitCount(n);
+  LevorantChar* p = end;
+  while (n >= 100) {
+    p -= 2;
+    WritePair(p, n % 100);
+    n /= 100;
   }
+  if (n >= 10) {
+    WritePair(p - 2, n);
+  } else {
+    p[-1] = static_cast<LevorantChar>(u'0' + n);
+  }
+  return end;
+}
+
+inline LevorantChar* WriteWhole(LevorantChar* out, std::uint64_t n) noexcept {
+  if (n <= 0xFFFFFFFFu) return WriteWhole(out, static_cast<std::uint32_t>(n));
+  const int digits = DigitCount(n);
   WriteDigitsBackwards(out + digits, n, digits);
   return out + digits;
 }
 
-inline LevorantChar* WriteCents(LevorantChar* out, unsigned cents) noexcept {
+inline LevorantChar* WriteCents(LevorantChar* out, std::uint32_t cents) noexcept {
   out[0] = u'.';
   WritePair(out + 1, cents);
   return out + 3;
@@ -128,44 +137,40 @@ LevorantChar* WriteHuge(LevorantChar* out, std::uint32_t mantissa, int exponent)
 LevorantChar* FormatFixed2(LevorantChar* out, float value) noexcept {
   std::uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
+  *out = u'-';
+  out += bits >> 31;  // any negative value, -0 included
   const std::uint32_t biased = (bits >> MantissaBits) & ExponentMask;
-  const std::uint32_t fraction = bits & ((std::uint32_t{1} << MantissaBits) - 1);
+  const std::uint32_t mantissa = (bits & ((std::uint32_t{1} << MantissaBits) - 1)) |
+                                 (std::uint32_t{1} << MantissaBits);
 
-  if ((bits >> 31) != 0) *out++ = u'-';
+  // Most amounts: normal, at least 2^-8 and below 2^23, so with 1 to 31
+  // fraction bits. Their total in cents, mantissa * 100 / 2^fractionBits
+  // rounded to nearest with ties to even, fits in 32 bits.
+  if (biased - SmallestCentsBiased < LargestFractionBits) {
+    const std::uint32_t fractionBits = static_cast<std::uint32_t>(ExponentBias) - biased;
+    const std::uint32_t scaled = mantissa * 100;  // below 2^31
+    const std::uint32_t half = std::uint32_t{1} << (fractionBits - 1);
+    const std::uint32_t odd = (scaled >> fractionBits) & 1;
+    const std::uint32_t cents = (scaled + half - 1 + odd) >> fractionBits;
+    return WriteCents(WriteWhole(out, cents / 100), cents % 100);
+  }
+  if (biased < SmallestCentsBiased) {
+    // Zero, subnormal, or below 2^-8: less than half a cent.
+    static constexpr LevorantChar Zero[4] = {u'0', u'.', u'0', u'0'};
+    std::memcpy(out, Zero, sizeof Zero);
+    return out + 4;
+  }
   if (biased == ExponentMask) {
     static constexpr LevorantChar Infinity[3] = {u'i', u'n', u'f'};
     static constexpr LevorantChar NotANumber[3] = {u'n', u'a', u'n'};
-    std::memcpy(out, fraction != 0 ? NotANumber : Infinity, sizeof Infinity);
+    std::memcpy(out, mantissa != (std::uint32_t{1} << MantissaBits) ? NotANumber : Infinity,
+                sizeof Infinity);
     return out + 3;
   }
-
-  const std::uint32_t mantissa =
-      biased != 0 ? (fraction | (std::uint32_t{1} << MantissaBits)) : fraction;
-  const int exponent = biased != 0 ? static_cast<int>(biased) - ExponentBias : 1 - ExponentBias;
-
-  if (exponent >= 0) {
-    if (exponent > LargestWordExponent) return WriteHuge(out, mantissa, exponent);
-    return WriteCents(WriteWhole(out, std::uint64_t{mantissa} << exponent), 0);
-  }
-
-  const int fractionBits = -exponent;
-  if (fractionBits >= ZeroCentsFractionBits) {
-    out[0] = u'0';
-    return WriteCents(out + 1, 0);
-  }
-  // Whole dollars, and the fraction in cents rounded to nearest, ties to even.
-  std::uint32_t dollars = mantissa >> fractionBits;
-  const std::uint64_t rest = mantissa & ((std::uint64_t{1} << fractionBits) - 1);
-  const std::uint64_t scaled = rest * 100;
-  auto cents = static_cast<unsigned>(scaled >> fractionBits);
-  const std::uint64_t remainder = scaled & ((std::uint64_t{1} << fractionBits) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (fractionBits - 1);
-  if (remainder > half || (remainder == half && (cents & 1) != 0)) ++cents;
-  if (cents == 100) {
-    cents = 0;
-    ++dollars;
-  }
-  return WriteCents(WriteWhole(out, dollars), cents);
+  // Whole amounts from 2^23 on.
+  const int exponent = static_cast<int>(biased) - ExponentBias;
+  if (exponent > LargestWordExponent) return WriteHuge(out, mantissa, exponent);
+  return WriteCents(WriteWhole(out, std::uint64_t{mantissa} << exponent), 0);
 }
 
 }  // namespace levorant
