@@ -184,6 +184,8 @@ long AllocationsOfCalls(const std::vector<Call>& calls) {
   return Allocations - before;
 }
 
+void* volatile Escape = nullptr;
+
 // The counting must see an allocation, or the other tests prove nothing.
 TEST(NoAllocation, HooksSeeAllocations) {
   SKIP_UNDER_VALGRIND();
@@ -192,7 +194,9 @@ TEST(NoAllocation, HooksSeeAllocations) {
   Armed = true;
   void* p = allocate(24);
   int* q = new int(7);
+  Escape = q;  // seen outside: the compiler may not leave the allocation out
   std::string s(100, 'x');  // longer than any small-string buffer
+  Escape = &s[0];
   Armed = false;
   const long seen = Allocations - before;
   std::free(p);
