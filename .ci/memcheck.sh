@@ -10,6 +10,15 @@ build=out/memcheck
 valgrind_command="valgrind;-q;--error-exitcode=1;--leak-check=full"
 valgrind_command+=";--errors-for-leak-kinds=definite,indirect;--show-leak-kinds=definite,indirect"
 valgrind_command+=";--track-origins=yes;--num-callers=30"
+# A test that replaces the allocator itself keeps its own functions (they
+# forward to the C library's, which valgrind does replace).
+valgrind_command+=";--soname-synonyms=somalloc=nouserintercepts"
+
+# Left out: working_storage_test measures the stack a call reached by reading
+# the painted stack of a thread it has joined, bytes that valgrind rightly
+# holds undefined (dead frames); the same calls run under memcheck in the
+# other tests.
+excluded='^working_storage_test$'
 
 cmake -S . -B "$build" --fresh -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLEVORANT_BUILD_TESTS=ON -DLEVORANT_WARNINGS_AS_ERRORS=ON \
@@ -25,4 +34,4 @@ if [[ -n $unwrapped ]]; then
   exit 1
 fi
 
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j4
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j4 -E "$excluded"

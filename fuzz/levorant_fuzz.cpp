@@ -11,6 +11,9 @@
 //     (strtod on the decimal prefix, rounded to single precision);
 //   - the tax shown is rate times that income in single precision.
 // Any mismatch prints the case and traps, so libFuzzer keeps the input.
+// Built as the fuzz target, it also checks the library's decimal reader on
+// its own: bit for bit the double that strtod gives, before the rounding to
+// single precision can hide a difference.
 //
 // The first byte picks how the rest becomes text:
 //   0: raw   - every two bytes are one UTF-16 code unit (little-endian);
@@ -35,6 +38,9 @@
 
 #include "levorant.h"
 #include "reference_port.h"
+#if defined(LEVORANT_FUZZ_CHECK_READER)
+#include "platform/decimal_reader.h"
+#endif
 
 namespace {
 
@@ -273,6 +279,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::unique_ptr<LevorantChar[]> income(new LevorantChar[units]);
   for (std::size_t i = 0; i < text.size(); ++i) income[i] = static_cast<LevorantChar>(text[i]);
   income[text.size()] = 0;
+
+#if defined(LEVORANT_FUZZ_CHECK_READER)
+  const double read = levorant::ReadDecimal(income.get());
+  const double expected = levorant_reference::ReadIncome(income.get());
+  if (std::memcmp(&read, &expected, sizeof read) != 0) {
+    char shown[2][40];
+    std::snprintf(shown[0], sizeof shown[0], "%.17g", read);
+    std::snprintf(shown[1], sizeof shown[1], "%.17g", expected);
+    Fail("the reader's double is not strtod's", type, &text, shown[0], shown[1]);
+  }
+#endif
 
   CheckSentence(type, &text, TaxCalculator(type, income.get()));
   return 0;
