@@ -22,7 +22,13 @@
 //              scripts, lone surrogates, words like inf and nan, bounds;
 //   2: runs  - byte pairs (token, count), where a count can expand to a
 //              run of up to a million units: long runs of digits, zeros,
-//              white space, and huge exponents (e and a run of digits).
+//              white space, and huge exponents (e and a run of digits);
+//   3: near  - four bytes are a float, and the text is the exact decimal
+//              value of that float, of the midpoint to the next float (a
+//              tie), of the midpoint with a far nonzero digit after a run
+//              of zeros, or of the double just below the midpoint, in
+//              fixed or exponent form: the cases where reading first to
+//              double and then to float must round exactly.
 // The second byte picks the filing type: mostly 1 to 4, sometimes any
 // 32-bit value, sometimes a null text.
 #include <cmath>
@@ -30,6 +36,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,16 +96,73 @@ std::size_t RunLength(std::uint8_t count) {
   return step * step * 256;
 }
 
+// The exact decimal value of `value` (every double is a finite decimal):
+// fixed notation, or exponent notation, trailing zeros dropped.
+std::string ExactDecimal(double value, bool exponentForm) {
+  char digits[1200];
+  std::snprintf(digits, sizeof digits, exponentForm ? "%.760e" : "%.1080f", value);
+  std::string text = digits;
+  const std::size_t exponentAt = exponentForm ? text.find('e') : text.size();
+  std::string mantissa = text.substr(0, exponentAt);
+  const std::string exponent = text.substr(exponentAt);
+  while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+  if (mantissa.back() == '.') mantissa.pop_back();
+  return mantissa + exponent;
+}
+
+Units NearFloat(const std::uint8_t* data, std::size_t size) {
+  std::uint8_t bytes[6] = {};
+  std::memcpy(bytes, data, size < sizeof bytes ? size : sizeof bytes);
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, bytes, 4);
+  const std::uint8_t variant = bytes[4];
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  if (!std::isfinite(f)) f = std::numeric_limits<float>::max();
+  const float next = std::nextafter(f, f < 0 ? -INFINITY : INFINITY);
+  // Exact in double: a midpoint of two floats has 25 significant bits. Past
+  // the largest float, the midpoint to where the next one would be, the
+  // bound from which a reading becomes infinite.
+  const double below = std::nextafter(f, 0.0f);
+  const double midpoint = std::isfinite(next) ? (static_cast<double>(f) + next) / 2
+                                              : f + (f - below) / 2;
+  const bool exponentForm = (variant & 4) != 0;
+  std::string number;
+  switch (variant & 3) {
+    case 0:
+      number = ExactDecimal(f, exponentForm);
+      break;
+    case 1:
+      number = ExactDecimal(midpoint, exponentForm);
+      break;
+    case 2: {
+      // The tie broken upwards by a digit far beyond the 800 kept ones or
+      // just inside them.
+      std::string tie = ExactDecimal(midpoint, false);
+      if (tie.find('.') == std::string::npos) tie += '.';
+      number = tie + std::string(std::size_t{bytes[5]} * 4, '0') + "1";
+      break;
+    }
+    default:
+      number = ExactDecimal(std::nextafter(midpoint, 0.0), exponentForm);
+      break;
+  }
+  return Units(number.begin(), number.end());
+}
+
 Units MakeText(std::uint8_t mode, const std::uint8_t* data, std::size_t size) {
   Units text;
   const std::vector<Units>& tokens = Tokens();
-  switch (mode % 3) {
+  switch (mode % 4) {
     case 0:
       for (std::size_t i = 0; i + 1 < size; i += 2)
         text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
       break;
     case 1:
       for (std::size_t i = 0; i < size; ++i) text += tokens[data[i] % tokens.size()];
+      break;
+    case 3:
+      text = NearFloat(data, size);
       break;
     default:
       for (std::size_t i = 0; i + 1 < size && text.size() < MaxUnits; i += 2) {
