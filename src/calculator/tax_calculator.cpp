@@ -35,7 +35,13 @@ float RateFor(levorant::FilingType type, float income) noexcept {
 
 extern "C" LEVORANT_API const LevorantChar* TaxCalculator(int32_t filingType,
                                                           const LevorantChar* income) {
-  LevorantChar* const result = ResultText;
+  LevorantChar* result = ResultText;
+#if defined(__GNUC__)
+  // One lookup of this thread's storage per call: the empty statement hides
+  // where the address came from, so the compiler keeps it instead of
+  // looking it up again after each call below.
+  __asm__("" : "+r"(result));
+#endif
   if (income == nullptr) {
     levorant::WriteNoIncomeSentence(result);
     return result;
