@@ -14,15 +14,14 @@
 // on its first access (dynamic TLS, as for a library loaded with dlopen).
 // That is a one-time cost of the thread, not of a call.
 //
-// Under valgrind the tests are skipped: valgrind replaces every allocator
-// function, these included, with its own. They run natively and under
-// qemu.
+// Under valgrind, run with --soname-synonyms=somalloc=nouserintercepts:
+// otherwise valgrind replaces these functions too, and the first test says
+// so.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
 #include <thread>
@@ -163,15 +162,6 @@ std::vector<Call> Calls() {
   return calls;
 }
 
-// valgrind's preloaded objects in the environment of this process.
-bool UnderValgrind() {
-  const char* preload = std::getenv("LD_PRELOAD");
-  return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr;
-}
-
-#define SKIP_UNDER_VALGRIND()                                                         \
-  if (UnderValgrind()) GTEST_SKIP() << "valgrind replaces the allocator functions"
-
 // Allocations made by the calls on this thread, after one warm-up call.
 long AllocationsOfCalls(const std::vector<Call>& calls) {
   TaxCalculator(1, calls.front().income.c_str());
@@ -188,7 +178,6 @@ void* volatile Escape = nullptr;
 
 // The counting must see an allocation, or the other tests prove nothing.
 TEST(NoAllocation, HooksSeeAllocations) {
-  SKIP_UNDER_VALGRIND();
   void* (*volatile allocate)(std::size_t) = std::malloc;
   const long before = Allocations;
   Armed = true;
@@ -205,13 +194,11 @@ TEST(NoAllocation, HooksSeeAllocations) {
 }
 
 TEST(NoAllocation, CallsOnTheMainThread) {
-  SKIP_UNDER_VALGRIND();
   const std::vector<Call> calls = Calls();
   EXPECT_EQ(AllocationsOfCalls(calls), 0);
 }
 
 TEST(NoAllocation, CallsOnNewThreads) {
-  SKIP_UNDER_VALGRIND();
   const std::vector<Call> calls = Calls();
   std::vector<long> counts(4, -1);
   std::vector<std::thread> threads;
