@@ -24,6 +24,10 @@ echo "== hardening: AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --workflow --preset asan --fresh
 
 echo "== hardening: ThreadSanitizer"
+# The tsan test preset leaves out working_storage_test: it measures the stack
+# of a thread by painting it, and glibc puts a thread's TLS at the top of a
+# stack the caller provides, where ThreadSanitizer keeps about 780 KiB of
+# per-thread state; the measurement then holds the sanitizer, not the call.
 # gcc 12's ThreadSanitizer cannot map its shadow memory with more than 28
 # bits of address randomisation: lower it, or run without randomisation.
 tsan=(cmake --workflow --preset tsan --fresh)
