@@ -27,12 +27,12 @@ cmake --build "$build" -j4 --target levorant_callgrind_driver levorant_benchmark
 echo "== instructions per call (callgrind)"
 bash benchmarks/callgrind.sh "$build"
 
-# Every float bit pattern takes about 35 CPU minutes of snprintf: all of
-# them with four threads or more, else every 8th pattern plus every power
-# of two and every exact half cent.
+# Every float bit pattern takes about 50 CPU minutes of snprintf (4 minutes
+# on 15 threads): all of them with eight threads or more, else every 8th
+# pattern plus every power of two and every exact half cent.
 threads=$(nproc)
 stride=1
-((threads >= 4)) || stride=8
+((threads >= 8)) || stride=8
 echo "== FormatFixed2 against snprintf(\"%.2f\"), $threads threads"
 "$build/levorant_format_proof" --threads "$threads" --stride "$stride"
 
