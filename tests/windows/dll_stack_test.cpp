@@ -15,11 +15,14 @@
 #include <string>
 
 #include "levorant.h"
+#include "long_text_kinds.h"
 #include "test_support.h"
 
 namespace {
 
 using levorant_test::AsciiText;
+using levorant_test::LongTextKind;
+using levorant_test::LongTextKinds;
 using levorant_test::Text;
 
 constexpr std::size_t ThreadStack = std::size_t{1} << 20;
@@ -78,34 +81,8 @@ std::size_t StackReached(std::int32_t type, const Text& income) {
   return job.first == L'T' ? job.reached : 0;
 }
 
-struct Kind {
-  const char* name;
-  Text (*make)(std::size_t units);
-};
-
-Text Repeated(std::size_t units, LevorantChar unit, const char* tail) {
-  return Text(units, unit) + AsciiText(tail);
-}
-
-// Each kind takes another path through the reader.
-const Kind Kinds[] = {
-    {"blanks", [](std::size_t n) { return Repeated(n, L' ', "50000"); }},
-    {"leading zeros", [](std::size_t n) { return Repeated(n, L'0', "50000"); }},
-    {"significant digits",
-     [](std::size_t n) {
-       Text t;
-       for (std::size_t i = 0; i < n; ++i) t.push_back(static_cast<LevorantChar>(L'1' + i % 9));
-       return t;
-     }},
-    {"digits that need the slow path",
-     // Just above 2^53 + 1, halfway between two doubles: the first 19
-     // digits cannot decide.
-     [](std::size_t n) { return AsciiText("9007199254740993.") + Text(n, L'0') + AsciiText("1"); }},
-    {"fraction digits", [](std::size_t n) { return AsciiText("0.") + Text(n, L'3'); }},
-};
-
 TEST(WorkingStorage, SameStackForEveryLength) {
-  for (const Kind& kind : Kinds) {
+  for (const LongTextKind& kind : LongTextKinds) {
     const std::size_t kibi = StackReached(1, kind.make(std::size_t{1} << 10));
     const std::size_t mebi = StackReached(1, kind.make(std::size_t{1} << 20));
     ASSERT_NE(kibi, 0u) << kind.name << ": the measuring thread did not run";
