@@ -118,8 +118,12 @@ std::string Shown(const Case& c) {
 
 TEST(CasesTable, TableCoversEveryKindOfCase) {
   const std::vector<Case> cases = ParseCases();
-  // A truncated or mangled embedding would leave only a few rows.
-  ASSERT_GT(cases.size(), 300u);
+  // The table ends with a marker line, so a truncated embedding shows.
+  const std::string table = LevorantCasesTsv;
+  const std::string marker = "\n# end of cases\n";
+  ASSERT_TRUE(table.size() >= marker.size() &&
+              table.compare(table.size() - marker.size(), marker.size(), marker) == 0)
+      << "the table of cases does not end with its end marker";
   bool null_row = false, unknown_type = false, non_ascii = false;
   for (const Case& c : cases) {
     null_row |= c.null_income;

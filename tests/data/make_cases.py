@@ -247,6 +247,10 @@ def cases():
     return groups
 
 
+# The last line of the file, so a reader can tell that it saw all of it.
+END_MARKER = '# end of cases'
+
+
 def main():
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'cases.tsv')
     lines = [HEADER]
@@ -256,6 +260,7 @@ def main():
         for filing_type, text in rows:
             lines.append('%d\t%s\t%s\n' % (filing_type, escape(text), sentence(filing_type, text)))
             count += 1
+    lines.append('\n%s\n' % END_MARKER)
     longest = max(len(line) for chunk in lines for line in chunk.split('\n'))
     assert longest <= 4096, 'a line of %d characters' % longest
     with open(path, 'w', encoding='ascii', newline='\n') as out:
