@@ -24,5 +24,10 @@ install(FILES
   ${PROJECT_BINARY_DIR}/LevorantConfigVersion.cmake
   DESTINATION ${LEVORANT_CMAKE_DIR})
 
+# The prefix is found from where the .pc file lies, so an installed tree can
+# be moved.
+file(RELATIVE_PATH LEVORANT_PC_TO_PREFIX
+  /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" LEVORANT_PC_TO_PREFIX "${LEVORANT_PC_TO_PREFIX}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/levorant.pc.in ${PROJECT_BINARY_DIR}/levorant.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/levorant.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
