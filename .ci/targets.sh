@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Cross targets: the Windows DLL (mingw-w64) with its tests under wine, and
-# ARM soft-float (arm-linux-gnueabi) with its tests under qemu-arm. Installs
-# the cross toolchains and emulators that a fresh Debian 12 machine lacks.
+# Cross targets: the Windows DLL (mingw-w64) with its tests under wine, ARM
+# soft-float (arm-linux-gnueabi) with its tests under qemu-arm, big-endian
+# s390x (s390x-linux-gnu) with its tests under qemu-s390x; and the native
+# build with clang. Installs the cross toolchains, emulators and clang that a
+# fresh Debian 12 machine lacks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +11,7 @@ export DEBIAN_FRONTEND=noninteractive
 # Runs a command, and once more after a pause if it fails (a failed download).
 retry() { "$@" || { echo "retrying: $*" >&2; sleep 5; "$@"; }; }
 
-packages=(g++-mingw-w64-x86-64 wine64 wine g++-arm-linux-gnueabi qemu-user)
+packages=(g++-mingw-w64-x86-64 wine64 wine g++-arm-linux-gnueabi g++-s390x-linux-gnu qemu-user clang)
 missing=()
 for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if ((${#missing[@]})); then
@@ -30,7 +32,7 @@ stop_wine() {
 }
 trap stop_wine EXIT
 
-# Both targets run even if the first fails; the script fails if either does.
+# Every target runs even if one before it fails; the script fails if any does.
 status=0
 run_target() {
   local preset=$1 title=$2
@@ -41,6 +43,8 @@ run_target() {
 }
 run_target windows "Levorant.dll, tests under wine"
 run_target armel "libLevorant.so for ARM soft-float, tests under qemu-arm"
+run_target s390x "libLevorant.so for big-endian s390x, tests under qemu-s390x"
+run_target clang "native build with clang"
 
 # Every target must give the same sentence for the same text: the
 # command-line host of each build estimates one file of generated incomes
@@ -82,12 +86,14 @@ cross_check() {
     WINEPREFIX="$wineprefix" WINEDEBUG=-all /usr/lib/wine/wine64 out/windows/levorant.exe "$type" \
       <"$dir/incomes.txt" | tr -d '\r' >"$dir/windows-$type.txt"
     qemu-arm -L /usr/arm-linux-gnueabi out/armel/levorant "$type" <"$dir/incomes.txt" >"$dir/armel-$type.txt"
+    qemu-s390x -L /usr/s390x-linux-gnu out/s390x/levorant "$type" <"$dir/incomes.txt" >"$dir/s390x-$type.txt"
+    out/clang/levorant "$type" <"$dir/incomes.txt" >"$dir/clang-$type.txt"
   done
   local lines other
   lines=$(wc -l <"$dir/incomes.txt")
   for type in 1 2 3 4; do
     [[ $(wc -l <"$dir/armel-$type.txt") -eq $lines ]] || { echo "armel: not $lines sentences" >&2; return 1; }
-    for other in windows native; do
+    for other in windows s390x clang native; do
       [[ -f $dir/$other-$type.txt ]] || continue
       if ! cmp -s "$dir/$other-$type.txt" "$dir/armel-$type.txt"; then
         echo "filing type $type: $other and armel differ (incomes.txt line numbers):" >&2
