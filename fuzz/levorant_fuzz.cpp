@@ -23,14 +23,16 @@
 //   2: runs  - byte pairs (token, count), where a count can expand to a
 //              run of up to a million units: long runs of digits, zeros,
 //              white space, and huge exponents (e and a run of digits);
-//   3: near  - four bytes are a float, and the text is the exact decimal
-//              value of that float, of the midpoint to the next float (a
-//              tie), of the midpoint with a far nonzero digit after a run
-//              of zeros, or of the double just below the midpoint, in
-//              fixed or exponent form: the cases where reading first to
-//              double and then to float must round exactly.
+//   3: near  - four bytes are a float (little-endian), and the text is
+//              the exact decimal value of that float, of the midpoint to
+//              the next float (a tie), of the midpoint with a far nonzero
+//              digit after a run of zeros, or of the double just below the
+//              midpoint, in fixed or exponent form: the cases where reading
+//              first to double and then to float must round exactly.
 // The second byte picks the filing type: mostly 1 to 4, sometimes any
-// 32-bit value, sometimes a null text.
+// 32-bit value (four more bytes, little-endian), sometimes a null text.
+// Every field is read in one byte order, so a corpus file is the same case on
+// every target, big-endian ones included.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -110,11 +112,15 @@ std::string ExactDecimal(double value, bool exponentForm) {
   return mantissa + exponent;
 }
 
+std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
+  return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+         std::uint32_t{bytes[3]} << 24;
+}
+
 Units NearFloat(const std::uint8_t* data, std::size_t size) {
   std::uint8_t bytes[6] = {};
   std::memcpy(bytes, data, size < sizeof bytes ? size : sizeof bytes);
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, bytes, 4);
+  const std::uint32_t bits = LittleEndian32(bytes);
   const std::uint8_t variant = bytes[4];
   float f;
   std::memcpy(&f, &bits, sizeof f);
@@ -324,9 +330,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (typeByte == 0xBF) {
     nullText = true;
   } else if (typeByte >= 0xC0 && size >= 4) {
-    std::uint32_t raw = 0;
-    std::memcpy(&raw, data, 4);
-    type = static_cast<std::int32_t>(raw);
+    type = static_cast<std::int32_t>(LittleEndian32(data));
     data += 4;
     size -= 4;
   }
