@@ -9,16 +9,9 @@ cd "$(dirname "$0")/.."
 
 fuzz_seconds=${LEVORANT_FUZZ_SECONDS:-60}
 
-export DEBIAN_FRONTEND=noninteractive
+source .ci/packages.sh
 # clang and its runtimes for libFuzzer; gcc's sanitizer runtimes come with g++.
-packages=(cmake g++ clang libclang-rt-14-dev valgrind libgtest-dev googletest locales)
-missing=()
-for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
-if ((${#missing[@]})); then
-  apt-get update || { sleep 5; apt-get update; }
-  apt-get install -y --no-install-recommends "${missing[@]}" ||
-    { sleep 5; apt-get install -y --no-install-recommends "${missing[@]}"; }
-fi
+ensure_packages cmake g++ clang libclang-rt-14-dev valgrind libgtest-dev googletest locales
 
 echo "== hardening: AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --workflow --preset asan --fresh

@@ -7,15 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export DEBIAN_FRONTEND=noninteractive
-retry() { "$@" || { echo "retrying: $*" >&2; sleep 5; "$@"; }; }
-packages=(cmake g++ libgtest-dev libbenchmark-dev valgrind)
-missing=()
-for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
-if ((${#missing[@]})); then
-  retry apt-get update
-  retry apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source .ci/packages.sh
+ensure_packages cmake g++ libgtest-dev libbenchmark-dev valgrind
 
 build=out/perf-ci
 SECONDS=0

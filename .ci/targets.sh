@@ -7,17 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export DEBIAN_FRONTEND=noninteractive
-# Runs a command, and once more after a pause if it fails (a failed download).
-retry() { "$@" || { echo "retrying: $*" >&2; sleep 5; "$@"; }; }
-
-packages=(g++-mingw-w64-x86-64 wine64 wine g++-arm-linux-gnueabi g++-s390x-linux-gnu qemu-user clang)
-missing=()
-for p in "${packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
-if ((${#missing[@]})); then
-  retry apt-get update
-  retry apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source .ci/packages.sh
+ensure_packages g++-mingw-w64-x86-64 wine64 wine g++-arm-linux-gnueabi g++-s390x-linux-gnu \
+  qemu-user clang
 
 # The wine server of the tests' prefix stops with this script, whatever happens.
 wineprefix="$PWD/out/windows/wine-prefix"
