@@ -10,6 +10,10 @@ build=out/memcheck
 valgrind_command="valgrind;-q;--error-exitcode=1;--leak-check=full"
 valgrind_command+=";--errors-for-leak-kinds=definite,indirect;--show-leak-kinds=definite,indirect"
 valgrind_command+=";--track-origins=yes;--num-callers=30"
+# Valgrind runs one thread at a time; its fair lock hands the turn to every
+# waiting thread in order, so a thread that waits for others by yielding
+# cannot keep taking the turn back (the default lock lets it).
+valgrind_command+=";--fair-sched=yes"
 # A test that replaces the allocator itself keeps its own functions (they
 # forward to the C library's, which valgrind does replace).
 valgrind_command+=";--soname-synonyms=somalloc=nouserintercepts"

@@ -54,8 +54,11 @@ TEST(Threads, EachThreadKeepsItsOwnSentence) {
         last[t] = levorant_test::Narrow(TaxCalculator(1, AsciiText(incomes[t]).c_str()));
         ++callers_done;
       } else {
+        // Yielding keeps the wait fair where threads take turns on one core
+        // (valgrind runs one thread at a time).
         do {
           last[t] = levorant_test::Narrow(pointers[t]);
+          std::this_thread::yield();
         } while (callers_done.load() < Count / 2 && last[t] == first[t]);
         last[t] = levorant_test::Narrow(pointers[t]);
       }
