@@ -38,4 +38,4 @@ if [[ -n $unwrapped ]]; then
   exit 1
 fi
 
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j4 -E "$excluded"
+ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 600 -j4 -E "$excluded"
