@@ -39,7 +39,8 @@ _ENCODING = "utf-16-le" if sys.byteorder == "little" else "utf-16-be"
 _INT32_MIN = -(2**31)
 _INT32_MAX = 2**31 - 1
 
-_TaxCalculator = load_library().TaxCalculator
+_LIBRARY = load_library()
+_TaxCalculator = _LIBRARY.TaxCalculator
 _TaxCalculator.argtypes = (ctypes.c_int32, ctypes.POINTER(_CodeUnit))
 _TaxCalculator.restype = ctypes.POINTER(_CodeUnit)
 
