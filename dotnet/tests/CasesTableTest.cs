@@ -40,12 +40,15 @@ internal static class CasesTableTest
         {
             Check("cases.tsv:" + c.Line, TaxEstimator.Estimate(c.FilingType, c.Income), c.Expected);
         }
-        CheckThreads(cases, 8, 20);
+        const int threadCount = 8, rounds = 20;
+        CheckThreads(cases, threadCount, rounds);
 
         const string jointly = "The income taxes on a yearly income of $100000.00 is $22000.00 with a 22.00 % tax bracket rate.";
         Check("FilingType.MarriedJointly", TaxEstimator.Estimate(FilingType.MarriedJointly, "100000"), jointly);
         Check("null income", TaxEstimator.Estimate(FilingType.Single, null), "No yearly income was given.");
 
+        Console.WriteLine("{0} rows of the table, then again on {1} threads at once ({2} rounds each)",
+                          cases.Count, threadCount, rounds);
         Console.WriteLine("{0} passed, {1} failed", passed, failed);
         return failed == 0 ? 0 : 1;
     }
