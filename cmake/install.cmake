@@ -35,7 +35,6 @@ install(FILES ${PROJECT_BINARY_DIR}/levorant.pc DESTINATION ${CMAKE_INSTALL_LIBD
 # The Python module, in a directory of the prefix that a user puts on
 # PYTHONPATH. Beside it the install writes where the installed library lies,
 # relative to the module, so the module finds it wherever the tree is moved.
-option(LEVORANT_INSTALL_PYTHON "Install the levorant Python module" ON)
 set(LEVORANT_INSTALL_PYTHONDIR lib/python3/site-packages CACHE STRING
   "Directory of the levorant Python module, relative to the prefix")
 if(LEVORANT_INSTALL_PYTHON)
