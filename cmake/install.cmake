@@ -1,5 +1,5 @@
 # Installs the library, its header, a CMake package (find_package(Levorant)
-# gives Levorant::Levorant) and a pkg-config file.
+# gives Levorant::Levorant), a pkg-config file and the Python module.
 include(CMakePackageConfigHelpers)
 
 set(LEVORANT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Levorant)
@@ -31,3 +31,33 @@ file(RELATIVE_PATH LEVORANT_PC_TO_PREFIX
 string(REGEX REPLACE "/$" "" LEVORANT_PC_TO_PREFIX "${LEVORANT_PC_TO_PREFIX}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/levorant.pc.in ${PROJECT_BINARY_DIR}/levorant.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/levorant.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The Python module, in a directory of the prefix that a user puts on
+# PYTHONPATH. Beside it the install writes where the installed library lies,
+# relative to the module, so the module finds it wherever the tree is moved.
+set(LEVORANT_INSTALL_PYTHONDIR lib/python3/site-packages CACHE STRING
+  "Directory of the levorant Python module, relative to the prefix")
+if(LEVORANT_INSTALL_PYTHON)
+  set(levorant_python_package ${LEVORANT_INSTALL_PYTHONDIR}/levorant)
+  if(WIN32)
+    set(levorant_python_library_dir ${CMAKE_INSTALL_BINDIR})
+    set(levorant_python_library_name $<TARGET_FILE_NAME:Levorant>)
+  else()
+    set(levorant_python_library_dir ${CMAKE_INSTALL_LIBDIR})
+    set(levorant_python_library_name $<TARGET_SONAME_FILE_NAME:Levorant>)
+  endif()
+  file(RELATIVE_PATH levorant_python_to_library
+    /prefix/${levorant_python_package} /prefix/${levorant_python_library_dir})
+  string(REGEX REPLACE "/$" "" levorant_python_to_library "${levorant_python_to_library}")
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/python/levorant/_install_layout.py CONTENT
+"\"\"\"Where the installed library lies, relative to this package (written by the install).\"\"\"
+
+LIBRARY = \"${levorant_python_to_library}/${levorant_python_library_name}\"
+")
+  install(FILES
+    ${PROJECT_SOURCE_DIR}/python/levorant/__init__.py
+    ${PROJECT_SOURCE_DIR}/python/levorant/_library.py
+    ${PROJECT_SOURCE_DIR}/python/levorant/py.typed
+    ${PROJECT_BINARY_DIR}/python/levorant/_install_layout.py
+    DESTINATION ${levorant_python_package})
+endif()

@@ -1,6 +1,6 @@
 # Installs a build into a scratch prefix, then builds a client program
 # against it twice, with find_package(Levorant) and with pkg-config, and
-# runs both.
+# runs both; then imports the installed Python module (when PYTHON is given).
 #
 #   cmake -DBUILD_DIR=... -DSCRATCH=... -DC_COMPILER=... -P check_install.cmake
 set(expected "The income taxes on a yearly income of $100000.00 is $22000.00 with a 22.00 % tax bracket rate.")
@@ -47,3 +47,30 @@ separate_arguments(flags UNIX_COMMAND "${out}")
 run(${C_COMPILER} ${consumer}/consumer.c -o ${SCRATCH}/pkg-consumer ${flags})
 expect_sentence(${SCRATCH}/pkg-consumer)
 message(STATUS "installed package used through find_package and pkg-config")
+
+# The Python module, imported from the installed tree with PYTHONPATH only:
+# it finds the installed library by itself.
+if(PYTHON)
+  file(GLOB_RECURSE module ${prefix}/*/_install_layout.py)
+  if(NOT module)
+    message(FATAL_ERROR "the install lacks the Python module")
+  endif()
+  get_filename_component(pythondir ${module} DIRECTORY)
+  get_filename_component(pythondir ${pythondir} DIRECTORY)
+  run(${CMAKE_COMMAND} -E env --unset=LEVORANT_LIBRARY --unset=LD_LIBRARY_PATH
+      PYTHONPATH=${pythondir} PYTHONDONTWRITEBYTECODE=1 ${PYTHON} -c
+      "import levorant\nprint(levorant._LIBRARY._name)\nprint(levorant.tax_calculator(levorant.FilingType.MARRIED_JOINTLY, '100000'))")
+  string(REGEX MATCH "^([^\n]*)\n([^\n]*)" lines "${out}")
+  set(loaded "${CMAKE_MATCH_1}")
+  set(sentence "${CMAKE_MATCH_2}")
+  if(NOT loaded)
+    message(FATAL_ERROR "the installed Python module printed\n${out}")
+  endif()
+  file(REAL_PATH "${loaded}" real_loaded)
+  file(REAL_PATH ${libdir} real_libdir)
+  string(FIND "${real_loaded}" "${real_libdir}/" at)
+  if(NOT at EQUAL 0 OR NOT sentence STREQUAL expected)
+    message(FATAL_ERROR "the installed Python module loaded\n  ${loaded}\nand printed\n  ${sentence}")
+  endif()
+  message(STATUS "installed Python module imported from ${pythondir}")
+endif()

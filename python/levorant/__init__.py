@@ -1,0 +1,88 @@
+"""Yearly United States federal income tax estimate, 2021 brackets.
+
+A thin layer over the Levorant library's one export, ``TaxCalculator``::
+
+    >>> import levorant
+    >>> levorant.tax_calculator(levorant.FilingType.MARRIED_JOINTLY, "100000")
+    'The income taxes on a yearly income of $100000.00 is $22000.00 with a 22.00 % tax bracket rate.'
+
+The library is loaded once, when the module is imported; see
+``levorant._library`` for where it is looked for. Calls may be made from any
+number of threads at once.
+"""
+
+from __future__ import annotations
+
+import ctypes
+import enum
+import operator
+import sys
+
+from ._library import load_library
+
+__all__ = ["FilingType", "tax_calculator"]
+
+
+class FilingType(enum.IntEnum):
+    """The filing types: the values that select a bracket table."""
+
+    SINGLE = 1
+    MARRIED_JOINTLY = 2
+    MARRIED_SEPARATELY = 3
+    HEAD_OF_HOUSEHOLD = 4
+
+
+# The library's text is UTF-16 in the machine's byte order, one 16-bit code
+# unit per element (ctypes' c_wchar is 32 bits wide outside Windows).
+_CodeUnit = ctypes.c_uint16
+_ENCODING = "utf-16-le" if sys.byteorder == "little" else "utf-16-be"
+_INT32_MIN = -(2**31)
+_INT32_MAX = 2**31 - 1
+
+_LIBRARY = load_library()
+_TaxCalculator = _LIBRARY.TaxCalculator
+_TaxCalculator.argtypes = (ctypes.c_int32, ctypes.POINTER(_CodeUnit))
+_TaxCalculator.restype = ctypes.POINTER(_CodeUnit)
+
+
+def tax_calculator(filing_type: int, income: str | None) -> str:
+    """Returns the sentence that estimates the tax on one yearly income.
+
+    filing_type is a FilingType or any integer in the 32-bit signed range; a
+    value other than 1 to 4 gets a sentence that says it is not a filing
+    type. income is the text as the user typed it: the longest decimal
+    number at its start counts, and a text with no number reads as 0. None
+    stands for no income and gets the sentence that says so.
+
+    Raises TypeError if filing_type is not an integer (a bool is not one) or
+    income is neither a str nor None, OverflowError if filing_type is outside
+    the 32-bit signed range, and ValueError if income holds a NUL character.
+    """
+    if isinstance(filing_type, bool):
+        raise TypeError("filing_type must be an integer, not bool")
+    try:
+        filing_type = operator.index(filing_type)
+    except TypeError:
+        raise TypeError("filing_type must be an integer, not "
+                        f"{type(filing_type).__name__}") from None
+    if not _INT32_MIN <= filing_type <= _INT32_MAX:
+        raise OverflowError(f"filing_type {filing_type} is outside the 32-bit signed range")
+
+    if income is None:
+        text = None
+    elif isinstance(income, str):
+        if "\0" in income:
+            raise ValueError("income contains an embedded null character")
+        # Lone surrogates pass as the code units they stand for.
+        units = income.encode(_ENCODING, "surrogatepass")
+        text = (_CodeUnit * (len(units) // 2 + 1)).from_buffer_copy(units + b"\0\0")
+    else:
+        raise TypeError(f"income must be str or None, not {type(income).__name__}")
+
+    # The sentence lives in the calling thread's storage in the library until
+    # this thread calls again: it is copied out here, before any other call.
+    sentence = _TaxCalculator(filing_type, text)
+    length = 0
+    while sentence[length]:
+        length += 1
+    return ctypes.string_at(sentence, 2 * length).decode(_ENCODING, "surrogatepass")
