@@ -27,7 +27,8 @@
 #  error "LEVORANT_VERSION_MAJOR..TWEAK and LEVORANT_VERSION_TEXT come from the build"
 #endif
 
-typedef const LevorantChar *(*TaxCalculatorFunction)(int32_t, const LevorantChar *);
+/* The convention of the export: __stdcall on 32-bit x86. */
+typedef const LevorantChar *(LEVORANT_CALL *TaxCalculatorFunction)(int32_t, const LevorantChar *);
 
 static int failures = 0;
 
@@ -67,6 +68,7 @@ static TaxCalculatorFunction CheckExports(HMODULE module) {
   if (by_ordinal != by_name) Fail("ordinal 1 and TaxCalculator are different addresses");
   if (GetProcAddress(module, MAKEINTRESOURCEA(2)) != NULL) Fail("an export at ordinal 2");
   if (GetProcAddress(module, "_TaxCalculator@8") != NULL ||
+      GetProcAddress(module, "TaxCalculator@8") != NULL ||
       GetProcAddress(module, "DllMain") != NULL) {
     Fail("a decorated or extra export");
   }
