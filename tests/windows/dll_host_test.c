@@ -9,6 +9,11 @@
  *   - each thread gets its own sentence;
  *   - the module unloads and loads again.
  *
+ * Every call goes through a pointer declared with LEVORANT_CALL, the
+ * export's convention (__stdcall on 32-bit x86), as a host that resolves the
+ * function itself declares it: with any other convention the stack pointer
+ * would be off after each call and the host would fail.
+ *
  *   dll_host_test CASES-FILE
  *
  * Prints each problem and exits with 1 if there is any. */
