@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
-# Cross targets: the Windows DLL (mingw-w64) with its tests under wine, ARM
-# soft-float (arm-linux-gnueabi) with its tests under qemu-arm, big-endian
-# s390x (s390x-linux-gnu) with its tests under qemu-s390x; and the native
-# build with clang. Installs the cross toolchains, emulators and clang that a
-# fresh Debian 12 machine lacks.
+# Cross targets: the Windows DLL (mingw-w64) for x86-64 and for 32-bit x86
+# with its tests under wine, ARM soft-float (arm-linux-gnueabi) with its
+# tests under qemu-arm, big-endian s390x (s390x-linux-gnu) with its tests
+# under qemu-s390x; and the native build with clang. Installs the cross
+# toolchains, emulators and clang that a fresh Debian 12 machine lacks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source .ci/packages.sh
+# wine32 (the 32-bit wine loader) is an i386 package: the architecture is
+# added once, and ensure_packages updates the package lists when it installs.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
 ensure_packages g++-mingw-w64-x86-64 wine64 wine g++-arm-linux-gnueabi g++-s390x-linux-gnu \
-  qemu-user clang
+  qemu-user clang g++-mingw-w64-i686 wine32:i386
 
-# The wine server of the tests' prefix stops with this script, whatever happens.
+# The wine servers of the tests' prefixes stop with this script, whatever happens.
 wineprefix="$PWD/out/windows/wine-prefix"
+wineprefix32="$PWD/out/windows32/wine-prefix"
 stop_wine() {
-  local server
+  local server prefix
   for server in /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver; do
     if [[ -x $server ]]; then
-      [[ -d $wineprefix ]] && WINEPREFIX="$wineprefix" "$server" -k 2>/dev/null || true
+      for prefix in "$wineprefix" "$wineprefix32"; do
+        [[ -d $prefix ]] && WINEPREFIX="$prefix" "$server" -k 2>/dev/null || true
+      done
       return
     fi
   done
@@ -34,6 +42,7 @@ run_target() {
   echo "== ${preset}: ${SECONDS} s"
 }
 run_target windows "Levorant.dll, tests under wine"
+run_target windows32 "Levorant.dll for 32-bit x86 (stdcall), tests under 32-bit wine"
 run_target armel "libLevorant.so for ARM soft-float, tests under qemu-arm"
 run_target s390x "libLevorant.so for big-endian s390x, tests under qemu-s390x"
 run_target clang "native build with clang"
@@ -77,6 +86,8 @@ cross_check() {
     fi
     WINEPREFIX="$wineprefix" WINEDEBUG=-all /usr/lib/wine/wine64 out/windows/levorant.exe "$type" \
       <"$dir/incomes.txt" | tr -d '\r' >"$dir/windows-$type.txt"
+    WINEPREFIX="$wineprefix32" WINEARCH=win32 WINEDEBUG=-all /usr/lib/wine/wine out/windows32/levorant.exe "$type" \
+      <"$dir/incomes.txt" | tr -d '\r' >"$dir/windows32-$type.txt"
     qemu-arm -L /usr/arm-linux-gnueabi out/armel/levorant "$type" <"$dir/incomes.txt" >"$dir/armel-$type.txt"
     qemu-s390x -L /usr/s390x-linux-gnu out/s390x/levorant "$type" <"$dir/incomes.txt" >"$dir/s390x-$type.txt"
     out/clang/levorant "$type" <"$dir/incomes.txt" >"$dir/clang-$type.txt"
@@ -85,7 +96,7 @@ cross_check() {
   lines=$(wc -l <"$dir/incomes.txt")
   for type in 1 2 3 4; do
     [[ $(wc -l <"$dir/armel-$type.txt") -eq $lines ]] || { echo "armel: not $lines sentences" >&2; return 1; }
-    for other in windows s390x clang native; do
+    for other in windows windows32 s390x clang native; do
       [[ -f $dir/$other-$type.txt ]] || continue
       if ! cmp -s "$dir/$other-$type.txt" "$dir/armel-$type.txt"; then
         echo "filing type $type: $other and armel differ (incomes.txt line numbers):" >&2

@@ -44,6 +44,21 @@ typedef uint_least16_t LevorantChar;
 #  define LEVORANT_API
 #endif
 
+/* The calling convention of the entry point. On 32-bit x86 Windows it is
+ * __stdcall (WINAPI), the convention of Windows DLL interfaces and the only
+ * one that VBA's Declare and other classic hosts can call: the callee
+ * removes its 8 bytes of arguments. The export is named TaxCalculator there
+ * too, without the @8 decoration, at ordinal 1. A host that resolves the
+ * function at run time declares its pointer type with LEVORANT_CALL, e.g.
+ *   typedef const LevorantChar *(LEVORANT_CALL *TaxCalculatorFunction)(
+ *       int32_t, const LevorantChar *);
+ * Every other target has one C calling convention, and the macro is empty. */
+#if defined(_WIN32) && (defined(_M_IX86) || defined(__i386__))
+#  define LEVORANT_CALL __stdcall
+#else
+#  define LEVORANT_CALL
+#endif
+
 /* Estimates the tax for one filing type and one income.
  *
  * filingType: LEVORANT_SINGLE to LEVORANT_HEAD_OF_HOUSEHOLD.
@@ -60,8 +75,8 @@ typedef uint_least16_t LevorantChar;
  * The call never fails: an unknown filing type or a null income gets a
  * sentence that says so. It is thread-safe, makes no heap allocation and
  * does not depend on the process locale. */
-LEVORANT_API const LevorantChar *TaxCalculator(int32_t filingType,
-                                               const LevorantChar *income);
+LEVORANT_API const LevorantChar *LEVORANT_CALL TaxCalculator(int32_t filingType,
+                                                             const LevorantChar *income);
 
 #ifdef __cplusplus
 }

@@ -87,17 +87,20 @@ void RunLongCases(std::vector<LongCase>& cases) {
   for (LongCase& c : cases) c.actual = levorant_test::Narrow(TaxCalculator(1, c.text.c_str()));
 }
 
+#if defined(_WIN32)
+// A thread procedure is WINAPI, which a lambda cannot be on 32-bit x86.
+DWORD WINAPI RunLongCasesThread(LPVOID data) {
+  RunLongCases(*static_cast<std::vector<LongCase>*>(data));
+  return 0;
+}
+#endif
+
 // Runs RunLongCases on a new thread with a 512 KiB stack.
 void RunOnSmallStack(std::vector<LongCase>& cases) {
   constexpr std::size_t StackSize = 512 * 1024;
 #if defined(_WIN32)
-  HANDLE thread = CreateThread(
-      nullptr, StackSize,
-      [](LPVOID data) -> DWORD {
-        RunLongCases(*static_cast<std::vector<LongCase>*>(data));
-        return 0;
-      },
-      &cases, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  HANDLE thread = CreateThread(nullptr, StackSize, RunLongCasesThread, &cases,
+                               STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   ASSERT_NE(thread, nullptr);
   ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
   DWORD code = 1;

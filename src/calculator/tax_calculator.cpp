@@ -33,8 +33,8 @@ float RateFor(levorant::FilingType type, float income) noexcept {
 
 }  // namespace
 
-extern "C" LEVORANT_API const LevorantChar* TaxCalculator(int32_t filingType,
-                                                          const LevorantChar* income) {
+extern "C" LEVORANT_API const LevorantChar* LEVORANT_CALL
+TaxCalculator(int32_t filingType, const LevorantChar* income) {
   LevorantChar* result = ResultText;
 #if defined(__GNUC__)
   // One lookup of this thread's storage per call: the empty statement hides

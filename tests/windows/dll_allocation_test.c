@@ -23,7 +23,8 @@
 
 #include "levorant.h"
 
-typedef const LevorantChar *(*TaxCalculatorFunction)(int32_t, const LevorantChar *);
+/* The convention of the export: __stdcall on 32-bit x86. */
+typedef const LevorantChar *(LEVORANT_CALL *TaxCalculatorFunction)(int32_t, const LevorantChar *);
 
 static int failures = 0;
 static volatile DWORD armed_thread = 0;
@@ -88,7 +89,7 @@ static const char *const uncounted[] = {
     "_aligned_offset_malloc", "_malloc_dbg", "_calloc_dbg", "_realloc_dbg",
     "LocalAlloc", "LocalReAlloc", "GlobalAlloc", "GlobalReAlloc", "VirtualAllocEx",
     "HeapCreate", "RtlAllocateHeap", "RtlReAllocateHeap", "CoTaskMemAlloc",
-    "SysAllocString", "operator new", "_Znwy", "_Znay",
+    "SysAllocString", "operator new", "_Znwy", "_Znay", "_Znwj", "_Znaj",
 };
 
 /* Points every import slot of the module for a hooked name at its wrapper;
@@ -130,7 +131,7 @@ static int InstallHooks(HMODULE module) {
           break;
         }
         *hooks[i].real = (AnyFunction)(uintptr_t)slots->u1.Function;
-        slots->u1.Function = (ULONGLONG)(uintptr_t)hooks[i].wrapper;
+        slots->u1.Function = (uintptr_t)hooks[i].wrapper;
         VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
         ++changed;
       }

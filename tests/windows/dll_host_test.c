@@ -9,6 +9,11 @@
  *   - each thread gets its own sentence;
  *   - the module unloads and loads again.
  *
+ * Every call goes through a pointer declared with LEVORANT_CALL, the
+ * export's convention (__stdcall on 32-bit x86), as a host that resolves the
+ * function itself declares it: with any other convention the stack pointer
+ * would be off after each call and the host would fail.
+ *
  *   dll_host_test CASES-FILE
  *
  * Prints each problem and exits with 1 if there is any. */
@@ -27,7 +32,8 @@
 #  error "LEVORANT_VERSION_MAJOR..TWEAK and LEVORANT_VERSION_TEXT come from the build"
 #endif
 
-typedef const LevorantChar *(*TaxCalculatorFunction)(int32_t, const LevorantChar *);
+/* The convention of the export: __stdcall on 32-bit x86. */
+typedef const LevorantChar *(LEVORANT_CALL *TaxCalculatorFunction)(int32_t, const LevorantChar *);
 
 static int failures = 0;
 
@@ -67,6 +73,7 @@ static TaxCalculatorFunction CheckExports(HMODULE module) {
   if (by_ordinal != by_name) Fail("ordinal 1 and TaxCalculator are different addresses");
   if (GetProcAddress(module, MAKEINTRESOURCEA(2)) != NULL) Fail("an export at ordinal 2");
   if (GetProcAddress(module, "_TaxCalculator@8") != NULL ||
+      GetProcAddress(module, "TaxCalculator@8") != NULL ||
       GetProcAddress(module, "DllMain") != NULL) {
     Fail("a decorated or extra export");
   }

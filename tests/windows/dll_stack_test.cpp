@@ -43,6 +43,8 @@ __attribute__((noinline)) std::size_t Measure(Job& job) {
   std::uintptr_t sp;
 #if defined(__x86_64__)
   __asm__ volatile("mov %%rsp, %0" : "=r"(sp));
+#elif defined(__i386__)
+  __asm__ volatile("mov %%esp, %0" : "=r"(sp));
 #elif defined(__aarch64__)
   __asm__ volatile("mov %0, sp" : "=r"(sp));
 #else

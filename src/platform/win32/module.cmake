@@ -1,11 +1,18 @@
 # Windows module rules for the Levorant target: the exports, the version
 # resource, the load entry, a statically linked runtime and the file names.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/Levorant.rc.in ${PROJECT_BINARY_DIR}/Levorant.rc @ONLY)
+# On 32-bit x86 the entry point is __stdcall (see LEVORANT_CALL in the
+# header), so its symbol carries the size of its arguments.
+set(LEVORANT_SYMBOL_DECORATION "")
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^([iI][3-6]86|x86|X86)$")
+  set(LEVORANT_SYMBOL_DECORATION "@8")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/Levorant.def.in ${PROJECT_BINARY_DIR}/Levorant.def @ONLY)
 target_sources(Levorant PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/Levorant.def
+  ${PROJECT_BINARY_DIR}/Levorant.def
   ${CMAKE_CURRENT_LIST_DIR}/dll_main.cpp
   ${PROJECT_BINARY_DIR}/Levorant.rc)
-set_property(TARGET Levorant APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Levorant.def)
+set_property(TARGET Levorant APPEND PROPERTY LINK_DEPENDS ${PROJECT_BINARY_DIR}/Levorant.def)
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # libgcc, libstdc++ and winpthread inside the DLL: it imports only system
