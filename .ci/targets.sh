@@ -13,8 +13,8 @@ source .ci/packages.sh
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
-ensure_packages g++-mingw-w64-x86-64 wine64 wine g++-arm-linux-gnueabi g++-s390x-linux-gnu \
-  qemu-user clang g++-mingw-w64-i686 wine32:i386
+ensure_packages g++-mingw-w64-x86-64-posix wine64 wine g++-arm-linux-gnueabi g++-s390x-linux-gnu \
+  qemu-user clang g++-mingw-w64-i686-posix wine32:i386
 
 # The wine servers of the tests' prefixes stop with this script, whatever happens.
 wineprefix="$PWD/out/windows/wine-prefix"

@@ -1,5 +1,5 @@
 # Cross build of the Windows DLL for 32-bit x86 with Debian's mingw-w64
-# (g++-mingw-w64-i686), the DLL that 32-bit hosts such as VBA in 32-bit
+# (g++-mingw-w64-i686-posix), the DLL that 32-bit hosts such as VBA in 32-bit
 # Office load. Tests run under wine's 32-bit loader (Debian's wine32) in a
 # 32-bit prefix.
 set(CMAKE_SYSTEM_PROCESSOR i686)
