@@ -44,3 +44,16 @@ test('a long text grows the memory once, and shorter ones after it not at all', 
   }
   assert.equal(memory.buffer.byteLength, grown);
 });
+
+test('a text the memory cannot hold throws a RangeError, and the next call works', () => {
+  const instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), {});
+  // A memory that cannot grow beyond room for 1000 code units.
+  const refusing = (length) => (length > 1000 ? 0 : instance.exports.IncomeBuffer(length));
+  const taxCalculator = bindTaxCalculator({ exports: { ...instance.exports, IncomeBuffer: refusing } });
+  assert.throws(() => taxCalculator(1, '1'.repeat(1001)), {
+    name: 'RangeError',
+    message: "income: a text of 1001 characters does not fit in the module's memory",
+  });
+  assert.equal(taxCalculator(1, `${'0'.repeat(995)}50000`),
+    'The income taxes on a yearly income of $50000.00 is $11000.00 with a 22.00 % tax bracket rate.');
+});
