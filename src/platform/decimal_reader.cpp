@@ -5,7 +5,7 @@
 // w x 10^q and (w + 1) x 10^q; when both round to the same double, that is
 // the answer. Only what is left (many digits near a rounding boundary,
 // results below the normal range) reads the digits a second time, keeping
-// up to 800 of them for the standard reader.
+// up to 800 of them for fast_float's exact reader.
 #include "decimal_reader.h"
 
 #include <array>
@@ -15,6 +15,8 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+
+#include <fast_float/fast_float.h>
 
 #include "nearest_double.h"
 
@@ -50,7 +52,8 @@ inline double Signed(double value, bool negative) noexcept { return negative ? -
 
 // The slow path: `p` is at the first digit or point of a number (after the
 // sign) that the grammar accepts. Keeps up to KeptDigits significant
-// digits and a sticky digit for the rest, then hands them to from_chars.
+// digits and a sticky digit for the rest, then hands them to fast_float,
+// which rounds any number of digits correctly on every target.
 double ReadManyDigits(const LevorantChar* p, bool negative) noexcept {
   std::array<char, KeptDigits + 32> buffer;
   std::size_t count = 0;
@@ -112,7 +115,7 @@ double ReadManyDigits(const LevorantChar* p, bool negative) noexcept {
     end = std::to_chars(end, buffer.data() + buffer.size(), shift).ptr;
   }
   double value = 0.0;
-  const std::from_chars_result parsed = std::from_chars(buffer.data(), end, value);
+  const fast_float::from_chars_result parsed = fast_float::from_chars(buffer.data(), end, value);
   if (parsed.ec == std::errc::result_out_of_range) return magnitude > 0 ? infinity : zero;
   return Signed(value, negative);
 }

@@ -1,0 +1,34 @@
+/** The filing types that select a bracket table. */
+export declare const FilingType: Readonly<{
+  /** Single. */
+  Single: 1;
+  /** Married filing jointly. */
+  MarriedJointly: 2;
+  /** Married filing separately. */
+  MarriedSeparately: 3;
+  /** Head of household. */
+  HeadOfHousehold: 4;
+}>;
+
+/** One of the four filing types: 1, 2, 3 or 4. */
+export type FilingType = (typeof FilingType)[keyof typeof FilingType];
+
+/**
+ * Estimates the yearly United States federal income tax (2021 brackets) and
+ * returns it as one English sentence, for example
+ * `taxCalculator(FilingType.MarriedJointly, '100000')` gives
+ * "The income taxes on a yearly income of $100000.00 is $22000.00 with a 22.00 % tax bracket rate."
+ *
+ * @param filingType One of {@link FilingType}; any other 32-bit integer gets
+ *   the sentence that names the filing types. Not an integer: TypeError
+ *   (not a number) or RangeError.
+ * @param income The income as the user typed it: leading white space is
+ *   skipped and the longest decimal number at the start counts (`50,000`
+ *   reads as 50, a text with no number as 0). A number is read as
+ *   `String(number)`; `null` or `undefined` gives "No yearly income was
+ *   given."; any other type throws a TypeError.
+ */
+export declare function taxCalculator(
+  filingType: FilingType | number,
+  income: string | number | null | undefined,
+): string;

@@ -1,0 +1,31 @@
+# The WebAssembly module levorant.wasm: the calculation and the room for the
+# income text, with no start files, no entry point and no imports. It exports
+# its memory, TaxCalculator and IncomeBuffer, and nothing else. The build
+# copies it beside the npm package's loader (js/levorant.wasm).
+add_executable(levorant_wasm
+  ${CMAKE_CURRENT_LIST_DIR}/income_buffer.cpp
+  $<TARGET_OBJECTS:levorant_objects>)
+target_include_directories(levorant_wasm PRIVATE ${PROJECT_SOURCE_DIR}/include)
+target_link_libraries(levorant_wasm PRIVATE levorant_settings)
+set_target_properties(levorant_wasm PROPERTIES OUTPUT_NAME levorant CXX_EXTENSIONS OFF)
+# One module linked whole: position-independent code would only reach its
+# static data through an extra indirection.
+set_target_properties(levorant_objects PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+target_link_options(levorant_wasm PRIVATE
+  -nostartfiles
+  LINKER:--no-entry
+  LINKER:--export=TaxCalculator
+  LINKER:--export=IncomeBuffer
+  # The stack below the static data: an overflow traps instead of
+  # overwriting it. 64 KiB is several times what a call reaches.
+  LINKER:--stack-first
+  LINKER:-z,stack-size=65536
+  # Names and debug sections are of no use in the release module.
+  $<$<CONFIG:Release,MinSizeRel>:LINKER:--strip-all>)
+
+set(LEVORANT_JS_PACKAGE_DIR ${PROJECT_SOURCE_DIR}/js CACHE PATH
+  "The npm package that levorant.wasm is copied into")
+add_custom_command(TARGET levorant_wasm POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:levorant_wasm>
+    ${LEVORANT_JS_PACKAGE_DIR}/levorant.wasm
+  COMMENT "Copying levorant.wasm into ${LEVORANT_JS_PACKAGE_DIR}")
