@@ -1,3 +1,4 @@
+import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
 
 export default defineConfig({
@@ -13,6 +14,10 @@ export default defineConfig({
   // pre-bundling would move the script away from it.
   optimizeDeps: {
     exclude: ['levorant'],
+  },
+  // The package is linked from ../js, so the dev server has to serve its .wasm from there.
+  server: {
+    fs: { allow: [fileURLToPath(new URL('.', import.meta.url)), fileURLToPath(new URL('../js', import.meta.url))] },
   },
   preview: { host: '127.0.0.1' },
 });

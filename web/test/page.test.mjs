@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { readCases } from './cases.mjs';
+// The shared table's reader is the package tests' own.
+import { readCases } from '../../js/test/cases.mjs';
 import { serveFolder } from './static-server.mjs';
 
 const DIST = fileURLToPath(new URL('../dist/', import.meta.url));
@@ -113,6 +114,17 @@ describe('the estimate as a person types', () => {
       assert.equal(await statusText(page), byText(type, '400000'), FILING_TYPE_NAMES[type]);
     }
   });
+});
+
+test('a page whose WebAssembly module cannot be fetched says so in its status', async (t) => {
+  const context = await browser.newContext();
+  t.after(() => context.close());
+  await context.route('**/*.wasm', (route) => route.fulfill({ status: 404 }));
+  const page = await context.newPage();
+  await page.goto(server.url);
+  const status = page.getByRole('status');
+  await status.filter({ hasText: 'could not be loaded' }).waitFor();
+  assert.match(await status.textContent(), /^The estimate could not be loaded \(.*404.*\)\. Reload the page to try again\.$/);
 });
 
 describe('keyboard alone', () => {
