@@ -96,13 +96,13 @@ export function drawChart(svg, { pieces, range, marker, width }) {
 
   // Each piece's rate where there is room to write it.
   const rates = element('g', { class: 'chart-rates' }, svg);
-  // The piece that holds the marker leaves the room to its label.
-  const marked = (piece) => marker !== null && marker.income >= piece.from && marker.income < piece.to + 1;
+  // A rate that would sit by the marker leaves the room to the marker's label.
+  const markerX = marker === null ? -Infinity : x(marker.income);
   for (const piece of pieces) {
     const left = x(piece.from);
     const right = x(piece.to);
-    if (right - left < 34 || marked(piece)) continue;
     const middle = (left + right) / 2;
+    if (right - left < 34 || Math.abs(middle - markerX) < 70) continue;
     const tax = (piece.start.tax + piece.end.tax) / 2;
     text(ratePercent(piece.rateText), { x: middle - 12, y: y(tax) - 10, 'text-anchor': 'middle' }, rates);
   }
