@@ -11,7 +11,7 @@ fuzz_seconds=${LEVORANT_FUZZ_SECONDS:-60}
 
 source .ci/packages.sh
 # clang and its runtimes for libFuzzer; gcc's sanitizer runtimes come with g++.
-ensure_packages cmake g++ clang libclang-rt-14-dev valgrind libgtest-dev googletest locales
+ensure_packages cmake g++ clang libclang-rt-14-dev valgrind libgtest-dev googletest locales libfast-float-dev
 
 echo "== hardening: AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --workflow --preset asan --fresh

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source .ci/packages.sh
-ensure_packages cmake g++ libgtest-dev libbenchmark-dev valgrind
+ensure_packages cmake g++ libgtest-dev libbenchmark-dev valgrind libfast-float-dev
 
 build=out/perf-ci
 SECONDS=0

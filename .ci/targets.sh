@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 source .ci/packages.sh
 ensure_packages g++-mingw-w64-x86-64 wine64 wine g++-arm-linux-gnueabi g++-s390x-linux-gnu \
-  qemu-user clang
+  qemu-user clang libfast-float-dev
 
 # The wine server of the tests' prefix stops with this script, whatever happens.
 wineprefix="$PWD/out/windows/wine-prefix"
@@ -41,7 +41,9 @@ run_target clang "native build with clang"
 # Every target must give the same sentence for the same text: the
 # command-line host of each build estimates one file of generated incomes
 # under every filing type, and the outputs must be identical, byte for byte,
-# to the native build's (when .ci/run built it) and to each other.
+# to the native build's (when .ci/run built it) and to each other. The
+# WebAssembly module takes part through the npm package (js/, which
+# .ci/javascript.sh builds the module into before this script runs).
 generate_incomes() {
   awk 'BEGIN {
     n = split("9950 14200 19900 40525 54200 81050 86350 86375 164900 164925 172750 209400 209425 314150 329850 418850 523600 628300", bounds, " ")
@@ -71,6 +73,7 @@ cross_check() {
   local dir=out/cross-check type
   mkdir -p "$dir"
   generate_incomes >"$dir/incomes.txt"
+  [[ -f js/levorant.wasm ]] || { echo "wasm: js/levorant.wasm is not built (bash .ci/javascript.sh)" >&2; return 1; }
   for type in 1 2 3 4; do
     if [[ -x out/default/levorant ]]; then
       out/default/levorant "$type" <"$dir/incomes.txt" >"$dir/native-$type.txt"
@@ -80,12 +83,13 @@ cross_check() {
     qemu-arm -L /usr/arm-linux-gnueabi out/armel/levorant "$type" <"$dir/incomes.txt" >"$dir/armel-$type.txt"
     qemu-s390x -L /usr/s390x-linux-gnu out/s390x/levorant "$type" <"$dir/incomes.txt" >"$dir/s390x-$type.txt"
     out/clang/levorant "$type" <"$dir/incomes.txt" >"$dir/clang-$type.txt"
+    node js/tools/estimate-lines.mjs "$type" <"$dir/incomes.txt" >"$dir/wasm-$type.txt"
   done
   local lines other
   lines=$(wc -l <"$dir/incomes.txt")
   for type in 1 2 3 4; do
     [[ $(wc -l <"$dir/armel-$type.txt") -eq $lines ]] || { echo "armel: not $lines sentences" >&2; return 1; }
-    for other in windows s390x clang native; do
+    for other in windows s390x clang wasm native; do
       [[ -f $dir/$other-$type.txt ]] || continue
       if ! cmp -s "$dir/$other-$type.txt" "$dir/armel-$type.txt"; then
         echo "filing type $type: $other and armel differ (incomes.txt line numbers):" >&2

@@ -49,24 +49,34 @@ function checkFilingType(filingType) {
   }
 }
 
+// The sentence's code units as a string: a reader made over the memory's
+// buffer gives the text between two byte offsets. TextDecoder is everywhere;
+// a host may bring a faster one (node.js does).
+const utf16Decoder = new TextDecoder('utf-16le');
+export function textDecoderReader(buffer) {
+  const bytes = new Uint8Array(buffer);
+  return (start, end) => utf16Decoder.decode(bytes.subarray(start, end));
+}
+
 /**
  * Makes taxCalculator over an instance of levorant.wasm, whose exports are
  * its memory, TaxCalculator(filingType, income) and IncomeBuffer(length):
  * room for a text of `length` code units and its terminating zero, at an
  * address that stays the same while the memory grows only for a text
- * longer than any before.
+ * longer than any before. IncomeBuffer is the only thing that grows the
+ * memory, so the views below are made again only after it.
  */
-export function bindTaxCalculator(instance) {
+export function bindTaxCalculator(instance, makeReader = textDecoderReader) {
   const { memory, TaxCalculator, IncomeBuffer } = instance.exports;
-  let units = new Uint16Array(memory.buffer);
+  let units;
+  let readText;
+  function viewMemory() {
+    units = new Uint16Array(memory.buffer);
+    readText = makeReader(memory.buffer);
+  }
+  viewMemory();
   let room = 0; // the income's address, once asked for
   let capacity = -1; // code units that room holds besides the terminating zero
-
-  // A growing memory gets a new buffer; the view follows it.
-  function view() {
-    if (units.buffer !== memory.buffer) units = new Uint16Array(memory.buffer);
-    return units;
-  }
 
   function writeIncome(text) {
     const length = text.length;
@@ -75,22 +85,20 @@ export function bindTaxCalculator(instance) {
       if (address === 0) {
         throw new RangeError(`income: a text of ${length} characters does not fit in the module's memory`);
       }
+      viewMemory();
       room = address;
       capacity = length;
     }
-    const memoryUnits = view();
     const start = room >>> 1;
-    for (let i = 0; i < length; ++i) memoryUnits[start + i] = text.charCodeAt(i);
-    memoryUnits[start + length] = 0;
+    for (let i = 0; i < length; ++i) units[start + i] = text.charCodeAt(i);
+    units[start + length] = 0;
     return room;
   }
 
   function readSentence(address) {
-    const memoryUnits = view();
-    const start = address >>> 1;
-    let end = start;
-    while (memoryUnits[end] !== 0) ++end;
-    return String.fromCharCode.apply(null, memoryUnits.subarray(start, end));
+    let end = address >>> 1;
+    while (units[end] !== 0) ++end;
+    return readText(address, end * 2);
   }
 
   /**

@@ -1,4 +1,7 @@
-// The package under Node: levorant.wasm is read from beside this file.
+// The package under Node: levorant.wasm is read from beside this file, and
+// sentences are read out of its memory through a Buffer, which is faster
+// there than TextDecoder.
+import { Buffer } from 'node:buffer';
 import { readFile } from 'node:fs/promises';
 
 import { FilingType, bindTaxCalculator } from './calculator.js';
@@ -16,5 +19,10 @@ async function instantiate() {
   return instance;
 }
 
-export const taxCalculator = bindTaxCalculator(await instantiate());
+function bufferReader(memory) {
+  const bytes = Buffer.from(memory);
+  return (start, end) => bytes.toString('utf16le', start, end);
+}
+
+export const taxCalculator = bindTaxCalculator(await instantiate(), bufferReader);
 export { FilingType };
