@@ -8,9 +8,13 @@ source .ci/packages.sh
 # chromium: the browser the tests drive; fonts-liberation: its text in the screenshots.
 ensure_packages chromium fonts-liberation
 
-if [[ ! -f js/levorant.wasm ]]; then
+# The module the page loads, brought up to date (the JavaScript step before
+# this one has normally built it already).
+ensure_packages cmake clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 libfast-float-dev
+if [[ -f out/wasm/CMakeCache.txt && -f js/levorant.wasm ]]; then
+  cmake --build --preset wasm
+else
   echo "== building the WebAssembly module"
-  ensure_packages cmake clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 libfast-float-dev
   cmake --workflow --preset wasm
 fi
 
