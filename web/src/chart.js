@@ -1,0 +1,132 @@
+// Draws the estimate over the chart's incomes as SVG, at the size it is shown,
+// so its text stays readable from a phone to a desktop.
+
+const SVG = 'http://www.w3.org/2000/svg';
+
+const compactDollars = new Intl.NumberFormat('en-US', {
+  style: 'currency',
+  currency: 'USD',
+  notation: 'compact',
+  maximumFractionDigits: 0,
+});
+
+function element(name, attributes = {}, parent = null) {
+  const node = document.createElementNS(SVG, name);
+  for (const [key, value] of Object.entries(attributes)) node.setAttribute(key, String(value));
+  if (parent) parent.append(node);
+  return node;
+}
+
+function text(content, attributes, parent) {
+  const node = element('text', attributes, parent);
+  node.textContent = content;
+  return node;
+}
+
+/** A round step that cuts [0, top] into about `count` parts. */
+function niceStep(top, count) {
+  const rough = top / count;
+  const power = 10 ** Math.floor(Math.log10(rough));
+  const step = [1, 2, 2.5, 5, 10].map((m) => m * power).find((s) => s >= rough);
+  return step;
+}
+
+function ticks(top, step) {
+  const values = [];
+  for (let value = 0; value <= top + step / 1e6; value += step) values.push(value);
+  return values;
+}
+
+/** The rate as a person reads it: "22.00" becomes "22%". */
+export function ratePercent(rateText) {
+  return `${Number(rateText)}%`;
+}
+
+/**
+ * Draws the chart into `svg`.
+ * pieces: from estimateCurve; range: { from, to } in dollars;
+ * marker: the typed estimate ({ income, tax, taxText }) or null.
+ */
+export function drawChart(svg, { pieces, range, marker, width }) {
+  const height = Math.round(Math.min(380, Math.max(250, width * 0.56)));
+  const narrow = width < 520;
+  const margin = { top: 20, right: narrow ? 14 : 24, bottom: 34, left: narrow ? 46 : 58 };
+  const plotWidth = width - margin.left - margin.right;
+  const plotHeight = height - margin.top - margin.bottom;
+
+  const taxTop = Math.max(...pieces.map((piece) => piece.end.tax));
+  const yStep = niceStep(taxTop, narrow ? 4 : 5);
+  const yTop = Math.ceil(taxTop / yStep) * yStep;
+  const xStep = niceStep(range.to - range.from, narrow ? 4 : 7);
+
+  const x = (dollars) => margin.left + ((dollars - range.from) / (range.to - range.from)) * plotWidth;
+  const y = (tax) => margin.top + plotHeight - (tax / yTop) * plotHeight;
+
+  svg.replaceChildren();
+  svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
+  svg.setAttribute('width', width);
+  svg.setAttribute('height', height);
+
+  const grid = element('g', { class: 'chart-grid' }, svg);
+  const axisLabels = element('g', { class: 'chart-axis' }, svg);
+  for (const tax of ticks(yTop, yStep)) {
+    element('line', { x1: margin.left, x2: margin.left + plotWidth, y1: y(tax), y2: y(tax) }, grid);
+    text(compactDollars.format(tax), { x: margin.left - 8, y: y(tax), 'text-anchor': 'end', 'dominant-baseline': 'middle' }, axisLabels);
+  }
+  for (const dollars of ticks(range.to - range.from, xStep).map((d) => d + range.from)) {
+    element('line', { x1: x(dollars), x2: x(dollars), y1: y(0), y2: y(0) + 5 }, grid);
+    text(compactDollars.format(dollars), { x: x(dollars), y: margin.top + plotHeight + 20, 'text-anchor': 'middle', class: 'chart-x-tick' }, axisLabels);
+  }
+
+  // A guide at each jump, from the axis up to the higher rate's estimate.
+  const jumps = element('g', { class: 'chart-jumps' }, svg);
+  for (const [piece, next] of pieces.slice(0, -1).map((piece, i) => [piece, pieces[i + 1]])) {
+    element('line', { x1: x(piece.to), x2: x(piece.to), y1: y(0), y2: y(next.start.tax) }, jumps);
+  }
+
+  // The estimate: a straight line over each piece; the short joins between
+  // one piece's last dollar and the next one's first are the jumps.
+  const points = pieces.flatMap((piece) => [
+    [x(piece.from), y(piece.start.tax)],
+    [x(piece.to), y(piece.end.tax)],
+  ]);
+  const line = points.map(([px, py], i) => `${i ? 'L' : 'M'}${px.toFixed(1)},${py.toFixed(1)}`).join('');
+  element('path', { class: 'chart-area', d: `${line}L${x(range.to)},${y(0)}L${x(range.from)},${y(0)}Z` }, svg);
+  element('path', { class: 'chart-line', d: line }, svg);
+
+  // Each piece's rate where there is room to write it.
+  const rates = element('g', { class: 'chart-rates' }, svg);
+  // A rate that would sit by the marker leaves the room to the marker's label.
+  const markerX = marker === null ? -Infinity : x(marker.income);
+  for (const piece of pieces) {
+    const left = x(piece.from);
+    const right = x(piece.to);
+    const middle = (left + right) / 2;
+    if (right - left < 34 || Math.abs(middle - markerX) < 70) continue;
+    const tax = (piece.start.tax + piece.end.tax) / 2;
+    text(ratePercent(piece.rateText), { x: middle - 12, y: y(tax) - 10, 'text-anchor': 'middle' }, rates);
+  }
+
+  element('line', { class: 'chart-baseline', x1: margin.left, x2: margin.left + plotWidth, y1: y(0), y2: y(0) }, svg);
+
+  if (marker === null) return;
+  const group = element('g', { class: 'chart-marker', 'data-income': marker.income, 'data-tax': marker.tax }, svg);
+  const inRange = marker.income >= range.from && marker.income <= range.to && Number.isFinite(marker.tax);
+  if (!inRange) {
+    const beyond = marker.income > range.to ? `beyond ${compactDollars.format(range.to)}` : `below ${compactDollars.format(range.from)}`;
+    text(`Your income is off the chart (${beyond})`, { x: margin.left + plotWidth / 2, y: margin.top + 4, 'text-anchor': 'middle', 'dominant-baseline': 'hanging', class: 'chart-marker-note' }, group);
+    return;
+  }
+  const mx = x(marker.income);
+  const my = y(Math.min(marker.tax, yTop));
+  element('line', { class: 'chart-marker-rule', x1: mx, x2: mx, y1: my, y2: margin.top + plotHeight }, group);
+  element('circle', { class: 'chart-marker-dot', cx: mx, cy: my, r: 6 }, group);
+  const onRight = mx < margin.left + plotWidth * 0.6;
+  const label = text(`$${marker.taxText}`, {
+    x: onRight ? mx + 10 : mx - 10,
+    y: Math.max(my - 12, margin.top + 10),
+    'text-anchor': onRight ? 'start' : 'end',
+    class: 'chart-marker-label',
+  }, group);
+  label.setAttribute('paint-order', 'stroke');
+}
