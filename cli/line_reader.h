@@ -1,0 +1,42 @@
+// Lines of standard input, read in large blocks into one buffer that is
+// reused for every line.
+#ifndef LEVORANT_CLI_LINE_READER_H
+#define LEVORANT_CLI_LINE_READER_H
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace levorant::cli {
+
+class LineReader {
+ public:
+  // Every line handed out is followed by at least `padding` readable bytes
+  // of the buffer (for readers that take whole blocks).
+  explicit LineReader(std::size_t padding);
+
+  enum class Status { Line, End, Error };
+
+  // The next line, without its "\n" (nor a "\r" before it); the last line
+  // may lack its "\n". The view stays valid until the next call. Error: the
+  // input could not be read (errno says why); Line and End never follow.
+  Status Next(std::string_view& line);
+
+ private:
+  // Reads more input after the unread bytes, moving them to the front of
+  // the buffer first and growing it only if they fill it.
+  Status Fill();
+
+  std::size_t padding_;
+  std::size_t capacity_ = 0;       // usable bytes, without the padding
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0;          // first unread byte
+  std::size_t end_ = 0;            // end of the bytes read
+  std::size_t scanned_ = 0;        // bytes from begin_ known to hold no "\n"
+  bool at_end_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace levorant::cli
+
+#endif
