@@ -52,8 +52,7 @@ bool IncomeEstimator::Estimate(std::string_view income, bool padded, IncomeSourc
 
   const IncomeProblem problem = strict_ ? CheckIncome(income) : IncomeProblem::None;
   if (format_ == RecordFormat::Sentence && problem == IncomeProblem::None) {
-    out_.AppendUtf16(sentence);
-    out_.EndLine();
+    out_.AppendUtf16Line(sentence);
     return true;
   }
   std::string_view text;

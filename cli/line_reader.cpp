@@ -17,7 +17,7 @@ LineReader::LineReader(std::size_t padding)
       capacity_(BlockSize),
       buffer_(new char[BlockSize + padding]()) {}
 
-LineReader::Status LineReader::Next(std::string_view& line) {
+LineReader::Status LineReader::NextAfterFill(std::string_view& line) {
   for (;;) {
     const char* const start = buffer_.get() + begin_;
     const std::size_t unread = end_ - begin_;
@@ -38,8 +38,7 @@ LineReader::Status LineReader::Next(std::string_view& line) {
       continue;
     }
     scanned_ = 0;
-    if (length > 0 && start[length - 1] == '\r') --length;
-    line = std::string_view(start, length);
+    line = Line(start, length);
     return Status::Line;
   }
 }

@@ -4,6 +4,7 @@
 #define LEVORANT_CLI_LINE_READER_H
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -20,9 +21,28 @@ class LineReader {
   // The next line, without its "\n" (nor a "\r" before it); the last line
   // may lack its "\n". The view stays valid until the next call. Error: the
   // input could not be read (errno says why); Line and End never follow.
-  Status Next(std::string_view& line);
+  Status Next(std::string_view& line) {
+    // The common case inline: the next newline is in the buffer already.
+    const char* const start = buffer_.get() + begin_;
+    const void* const newline = std::memchr(start + scanned_, '\n', end_ - begin_ - scanned_);
+    if (newline == nullptr) return NextAfterFill(line);
+    const auto length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
+    begin_ += length + 1;
+    scanned_ = 0;
+    line = Line(start, length);
+    return Status::Line;
+  }
 
  private:
+  // The line of `length` bytes at start, without a "\r" at its end.
+  static std::string_view Line(const char* start, std::size_t length) {
+    if (length > 0 && start[length - 1] == '\r') --length;
+    return std::string_view(start, length);
+  }
+
+  // Next, when the buffer holds no newline after the unread bytes.
+  Status NextAfterFill(std::string_view& line);
+
   // Reads more input after the unread bytes, moving them to the front of
   // the buffer first and growing it only if they fill it.
   Status Fill();

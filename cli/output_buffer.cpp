@@ -39,6 +39,22 @@ void OutputBuffer::Append(std::string_view bytes) {
   used_ += bytes.size();
 }
 
+void OutputBuffer::AppendUtf16Line(const LevorantChar* text) {
+  // The whole sentence in one run, and its newline, without leaving the
+  // room reserved for the run.
+  char* out = Reserve(AsciiRun + Utf8BlockSlack);
+  const std::size_t copied = CopyAsciiPrefix(text, out, AsciiRun);
+  if (text[copied] == 0) {
+    out[copied] = '\n';
+    Commit(out + copied + 1);
+    if (line_by_line_) Flush();
+    return;
+  }
+  Commit(out + copied);
+  AppendUtf16(text + copied);
+  EndLine();
+}
+
 void OutputBuffer::AppendUtf16(const LevorantChar* text) {
   for (;;) {
     char* out = Reserve(AsciiRun + Utf8BlockSlack);

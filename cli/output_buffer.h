@@ -28,6 +28,9 @@ class OutputBuffer {
   // Appends NUL-terminated UTF-16 text as UTF-8.
   void AppendUtf16(const LevorantChar* text);
 
+  // Appends NUL-terminated UTF-16 text as UTF-8 and ends the line.
+  void AppendUtf16Line(const LevorantChar* text);
+
   // Ends a record: writes it out now if standard output is a terminal.
   void EndLine();
 

@@ -154,6 +154,17 @@ std::size_t Decode(std::string_view utf8, LevorantChar* out) {
 std::size_t DecodeUtf8(std::string_view utf8, LevorantChar* out) { return Decode<false>(utf8, out); }
 
 std::size_t DecodeUtf8Padded(std::string_view utf8, LevorantChar* out) {
+#if defined(LEVORANT_CLI_SSE2)
+  // Most incomes: one block of ASCII.
+  if (utf8.size() <= 16) {
+    const __m128i block = LoadBlock(reinterpret_cast<const std::uint8_t*>(utf8.data()));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(block)) & ((1u << utf8.size()) - 1);
+    if (high == 0) {
+      StoreWidened(block, out);
+      return utf8.size();
+    }
+  }
+#endif
   return Decode<true>(utf8, out);
 }
 
@@ -217,37 +228,46 @@ std::size_t CopyAsciiUnits(const LevorantChar* text, char* out, std::size_t i, s
 std::size_t CopyAsciiPrefix(const LevorantChar* text, char* out, std::size_t room) {
   std::size_t i = 0;
 #if defined(LEVORANT_CLI_SSE2)
-  // 16 units (32 bytes) a block. A block that stays inside the memory page
-  // of its first unit, which is a unit of the text, can be read even when
-  // the terminator is inside it; units past the terminator are not used.
-  // Where a block would reach into the next page, the units up to the page
-  // end go one at a time.
+  // Blocks of 16 units (32 bytes). A block that stays inside the memory page
+  // of a unit of the text can be read even when the terminator is inside
+  // it; units past the terminator are not used. Where a block would reach
+  // into the next page, the units up to the page end go one at a time.
   constexpr std::size_t Page = 4096;
-  constexpr std::size_t Block = 16;
   const __m128i zero = _mm_setzero_si128();
-  while (i + Block <= room) {
+  // Saturated to bytes, a unit stays itself if it is below 0x100 and becomes
+  // 0xFF (up to 0x7FFF) or 0 (from 0x8000): so a byte is in 1..0x7F,
+  // positive as a signed byte, exactly for an ASCII unit other than the
+  // terminator. Returns a bit per unit, set for those.
+  const auto copy_block = [&](std::size_t at) {
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 8)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), bytes);
+    return _mm_cmpgt_epi8(bytes, zero);
+  };
+  for (;;) {
     const std::size_t offset = reinterpret_cast<std::uintptr_t>(text + i) & (Page - 1);
     const std::size_t page_end = i + (Page - offset) / sizeof(LevorantChar);
-    if (page_end < i + Block) {
-      const std::size_t stop = CopyAsciiUnits(text, out, i, page_end < room ? page_end : room);
-      if (stop < page_end) return stop;
-      i = stop;
-      continue;
-    }
-    // Blocks while they end inside this page and inside the room.
     const std::size_t end = page_end < room ? page_end : room;
-    for (; i + Block <= end; i += Block) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 8));
-      // Saturated to bytes, a unit stays itself if it is below 0x100 and
-      // becomes 0xFF (up to 0x7FFF) or 0 (from 0x8000): so a byte is in
-      // 1..0x7F, positive as a signed byte, exactly for an ASCII unit other
-      // than the terminator.
-      const __m128i bytes = _mm_packus_epi16(a, b);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
-      const auto ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(bytes, zero)));
-      if (ascii != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(~ascii));
+    for (; i + 32 <= end; i += 32) {
+      const __m128i low = copy_block(i), high = copy_block(i + 16);
+      const auto ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(low, high)));
+      if (ascii != 0xFFFF) {
+        const auto first = static_cast<unsigned>(_mm_movemask_epi8(low));
+        if (first != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(~first));
+        const auto second = static_cast<unsigned>(_mm_movemask_epi8(high));
+        return i + 16 + static_cast<std::size_t>(__builtin_ctz(~second));
+      }
     }
+    if (i + 16 <= end) {
+      const auto ascii = static_cast<unsigned>(_mm_movemask_epi8(copy_block(i)));
+      if (ascii != 0xFFFF) return i + static_cast<std::size_t>(__builtin_ctz(~ascii));
+      i += 16;
+    }
+    // Fewer than 16 units to the end of the room or of the page.
+    const std::size_t stop = CopyAsciiUnits(text, out, i, end);
+    if (stop < end || end == room) return stop;
+    i = stop;
   }
 #endif
   return CopyAsciiUnits(text, out, i, room);
