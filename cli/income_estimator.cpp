@@ -36,20 +36,18 @@ IncomeEstimator::IncomeEstimator(std::int32_t filing_type, RecordFormat format, 
     : filing_type_(filing_type),
       format_(format),
       strict_(strict),
+      plain_(format == RecordFormat::Sentence && !strict),
       out_(out),
       text_capacity_(FirstTextCapacity),
       text_(new LevorantChar[FirstTextCapacity + Utf8BlockSlack + 1]) {}
 
-bool IncomeEstimator::Estimate(std::string_view income, bool padded, IncomeSource source) {
-  if (income.size() > text_capacity_) {
-    text_capacity_ = income.size();
-    text_.reset(new LevorantChar[text_capacity_ + Utf8BlockSlack + 1]);
-  }
-  const std::size_t units = padded ? DecodeUtf8Padded(income, text_.get())
-                                   : DecodeUtf8(income, text_.get());
-  text_[units] = 0;
-  const LevorantChar* const sentence = TaxCalculator(filing_type_, text_.get());
+void IncomeEstimator::Grow(std::size_t size) {
+  // Each text decodes to at most one unit per byte.
+  text_capacity_ = size;
+  text_.reset(new LevorantChar[text_capacity_ + Utf8BlockSlack + 1]);
+}
 
+bool IncomeEstimator::Write(std::string_view income, const LevorantChar* sentence) {
   const IncomeProblem problem = strict_ ? CheckIncome(income) : IncomeProblem::None;
   if (format_ == RecordFormat::Sentence && problem == IncomeProblem::None) {
     out_.AppendUtf16Line(sentence);
@@ -59,7 +57,7 @@ bool IncomeEstimator::Estimate(std::string_view income, bool padded, IncomeSourc
   EstimateNumbers numbers;
   if (!ReadSentence(sentence, text, numbers)) return false;
   if (problem != IncomeProblem::None) {
-    Report(income, problem, source, IncomeInWords(numbers.income));
+    Report(income, problem, IncomeInWords(numbers.income));
     reported_ = true;
   }
   switch (format_) {
@@ -68,10 +66,10 @@ bool IncomeEstimator::Estimate(std::string_view income, bool padded, IncomeSourc
       out_.EndLine();
       break;
     case RecordFormat::Csv:
-      WriteCsvRecord(EncodeInto(text_.get(), units, income_text_), numbers, out_);
+      WriteCsvRecord(EncodeInto(text_.get(), units_, income_text_), numbers, out_);
       break;
     case RecordFormat::Jsonl:
-      WriteJsonRecord(EncodeInto(text_.get(), units, income_text_), numbers, out_);
+      WriteJsonRecord(EncodeInto(text_.get(), units_, income_text_), numbers, out_);
       break;
   }
   return true;
@@ -89,12 +87,12 @@ bool IncomeEstimator::ReadSentence(const LevorantChar* sentence, std::string_vie
   return false;
 }
 
-void IncomeEstimator::Report(std::string_view income, IncomeProblem problem, IncomeSource source,
+void IncomeEstimator::Report(std::string_view income, IncomeProblem problem,
                              std::string_view read_as) {
   message_ = "levorant: ";
-  message_ += source.kind;
+  message_ += source_.kind;
   message_ += ' ';
-  message_ += std::to_string(source.number);
+  message_ += std::to_string(source_.number);
   message_ += ": ";
   AppendQuoted(income, message_);
   message_ += ' ';

@@ -12,8 +12,10 @@
 #include <string_view>
 
 #include "income_check.h"
+#include "levorant.h"
 #include "output_buffer.h"
 #include "record_formats.h"
+#include "utf8.h"
 
 namespace levorant::cli {
 
@@ -27,28 +29,57 @@ class IncomeEstimator {
  public:
   IncomeEstimator(std::int32_t filing_type, RecordFormat format, bool strict, OutputBuffer& out);
 
-  // Estimates one income text (UTF-8 as typed). `padded`: the text is
-  // followed by at least Utf8BlockSlack readable bytes. False if the
-  // library's sentence could not be read back (an internal error, reported
-  // on standard error; nothing is written for it).
-  bool Estimate(std::string_view income, bool padded, IncomeSource source);
+  // Estimates the next line of standard input (UTF-8 as typed, followed
+  // by at least Utf8BlockSlack readable bytes), counting the lines. False if
+  // the library's sentence could not be read back (an internal error,
+  // reported on standard error; nothing is written for it).
+  bool EstimateLine(std::string_view income) {
+    source_ = {"line", ++lines_};
+    if (income.size() > text_capacity_) Grow(income.size());
+    units_ = DecodeUtf8Padded(income, text_.get());
+    return Estimate(income);
+  }
+
+  // The same for argument `index` of the command line.
+  bool EstimateArgument(std::string_view income, std::size_t index) {
+    source_ = {"argument", index};
+    if (income.size() > text_capacity_) Grow(income.size());
+    units_ = DecodeUtf8(income, text_.get());
+    return Estimate(income);
+  }
 
   // Whether strict mode has reported any income.
   bool Reported() const { return reported_; }
 
  private:
+  // The call for the text in text_, and its record.
+  bool Estimate(std::string_view income) {
+    text_[units_] = 0;
+    const LevorantChar* const sentence = TaxCalculator(filing_type_, text_.get());
+    if (!plain_) return Write(income, sentence);
+    out_.AppendUtf16Line(sentence);
+    return true;
+  }
+
+  // Room for a text of `size` bytes.
+  void Grow(std::size_t size);
+  // The record and report for the other formats and for strict mode.
+  bool Write(std::string_view income, const LevorantChar* sentence);
   // The sentence as UTF-8 (in sentence_), and its numbers.
   bool ReadSentence(const LevorantChar* sentence, std::string_view& text, EstimateNumbers& numbers);
-  void Report(std::string_view income, IncomeProblem problem, IncomeSource source,
-              std::string_view read_as);
+  void Report(std::string_view income, IncomeProblem problem, std::string_view read_as);
 
   std::int32_t filing_type_;
   RecordFormat format_;
   bool strict_;
+  bool plain_;  // the sentence as it is, nothing checked
   OutputBuffer& out_;
   bool reported_ = false;
+  IncomeSource source_ = {"line", 0};
+  std::size_t lines_ = 0;
   std::size_t text_capacity_ = 0;
   std::unique_ptr<LevorantChar[]> text_;
+  std::size_t units_ = 0;  // of the text in text_
   std::string sentence_;     // the sentence as UTF-8 (tabular formats, reports)
   std::string income_text_;  // the text as the host read it, as UTF-8
   std::string message_;

@@ -94,7 +94,7 @@ int Run(const std::vector<std::string>& args) {
   int read_error = 0;
   if (command.first_income != 0) {
     for (std::size_t i = command.first_income; i < args.size() && !out.Failed(); ++i) {
-      if (!estimator.Estimate(args[i], false, {"argument", i})) {
+      if (!estimator.EstimateArgument(args[i], i)) {
         internal_error = true;
         break;
       }
@@ -102,12 +102,11 @@ int Run(const std::vector<std::string>& args) {
   } else {
     levorant::cli::LineReader reader(levorant::cli::Utf8BlockSlack);
     std::string_view line;
-    std::size_t number = 0;
     for (;;) {
       const auto status = reader.Next(line);
       if (status == levorant::cli::LineReader::Status::Error) read_error = errno;
       if (status != levorant::cli::LineReader::Status::Line || out.Failed()) break;
-      if (!estimator.Estimate(line, true, {"line", ++number})) {
+      if (!estimator.EstimateLine(line)) {
         internal_error = true;
         break;
       }

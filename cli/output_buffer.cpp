@@ -4,17 +4,12 @@
 #include <cstring>
 
 #include "standard_streams.h"
-#include "utf8.h"
 
 namespace levorant::cli {
 namespace {
 
 // Written out when full: large blocks, few system calls.
 constexpr std::size_t BlockSize = std::size_t{1} << 16;
-
-// A sentence is copied in runs of at most this many ASCII characters (one
-// run for every sentence the library writes).
-constexpr std::size_t AsciiRun = 256;
 
 }  // namespace
 
@@ -23,15 +18,12 @@ OutputBuffer::OutputBuffer()
       buffer_(new char[BlockSize]),
       line_by_line_(StandardOutputIsTerminal()) {}
 
-char* OutputBuffer::Reserve(std::size_t size) {
-  if (capacity_ - used_ < size) {
-    Flush();
-    if (capacity_ < size) {
-      capacity_ = size;
-      buffer_.reset(new char[size]);
-    }
+void OutputBuffer::MakeRoom(std::size_t size) {
+  Flush();
+  if (capacity_ < size) {
+    capacity_ = size;
+    buffer_.reset(new char[size]);
   }
-  return buffer_.get() + used_;
 }
 
 void OutputBuffer::Append(std::string_view bytes) {
@@ -39,18 +31,8 @@ void OutputBuffer::Append(std::string_view bytes) {
   used_ += bytes.size();
 }
 
-void OutputBuffer::AppendUtf16Line(const LevorantChar* text) {
-  // The whole sentence in one run, and its newline, without leaving the
-  // room reserved for the run.
-  char* out = Reserve(AsciiRun + Utf8BlockSlack);
-  const std::size_t copied = CopyAsciiPrefix(text, out, AsciiRun);
-  if (text[copied] == 0) {
-    out[copied] = '\n';
-    Commit(out + copied + 1);
-    if (line_by_line_) Flush();
-    return;
-  }
-  Commit(out + copied);
+void OutputBuffer::FinishLine(const LevorantChar* text, std::size_t copied) {
+  used_ += copied;
   AppendUtf16(text + copied);
   EndLine();
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "levorant.h"
+#include "utf8.h"
 
 namespace levorant::cli {
 
@@ -19,7 +20,10 @@ class OutputBuffer {
   // Room for at least `size` more bytes at the returned position (writing
   // out what is there, or growing, to make it); Commit(end) then takes the
   // bytes up to end.
-  char* Reserve(std::size_t size);
+  char* Reserve(std::size_t size) {
+    if (capacity_ - used_ < size) MakeRoom(size);
+    return buffer_.get() + used_;
+  }
   void Commit(char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
 
   void Append(std::string_view bytes);
@@ -29,7 +33,14 @@ class OutputBuffer {
   void AppendUtf16(const LevorantChar* text);
 
   // Appends NUL-terminated UTF-16 text as UTF-8 and ends the line.
-  void AppendUtf16Line(const LevorantChar* text);
+  void AppendUtf16Line(const LevorantChar* text) {
+    // The common case inline: the whole text in one ASCII run.
+    char* const out = Reserve(AsciiRun + Utf8BlockSlack);
+    const std::size_t copied = CopyAsciiPrefix(text, out, AsciiRun);
+    if (text[copied] != 0 || line_by_line_) return FinishLine(text, copied);
+    out[copied] = '\n';
+    used_ += copied + 1;
+  }
 
   // Ends a record: writes it out now if standard output is a terminal.
   void EndLine();
@@ -41,6 +52,14 @@ class OutputBuffer {
   int Error() const { return error_; }
 
  private:
+  // A sentence is copied in runs of at most this many ASCII characters (one
+  // run for every sentence the library writes).
+  static constexpr std::size_t AsciiRun = 256;
+
+  void MakeRoom(std::size_t size);
+  // AppendUtf16Line after `copied` units were put at the end.
+  void FinishLine(const LevorantChar* text, std::size_t copied);
+
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

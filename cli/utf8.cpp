@@ -245,6 +245,21 @@ std::size_t CopyAsciiPrefix(const LevorantChar* text, char* out, std::size_t roo
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), bytes);
     return _mm_cmpgt_epi8(bytes, zero);
   };
+  const auto stop_in = [](__m128i ascii) {
+    return static_cast<std::size_t>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(ascii))));
+  };
+  // The common case, a sentence of up to 128 units that does not reach the
+  // end of its page: steps of 32 units without a limit to check.
+  constexpr std::size_t Short = 128;
+  if (room >= Short && Page - (reinterpret_cast<std::uintptr_t>(text) & (Page - 1)) >=
+                           Short * sizeof(LevorantChar)) {
+    for (; i < Short; i += 32) {
+      const __m128i low = copy_block(i), high = copy_block(i + 16);
+      if (_mm_movemask_epi8(_mm_and_si128(low, high)) != 0xFFFF) {
+        return _mm_movemask_epi8(low) != 0xFFFF ? i + stop_in(low) : i + 16 + stop_in(high);
+      }
+    }
+  }
   for (;;) {
     const std::size_t offset = reinterpret_cast<std::uintptr_t>(text + i) & (Page - 1);
     const std::size_t page_end = i + (Page - offset) / sizeof(LevorantChar);
