@@ -13,9 +13,9 @@ constexpr std::size_t BlockSize = std::size_t{1} << 16;
 }  // namespace
 
 LineReader::LineReader(std::size_t padding)
-    : padding_(padding),
+    : padding_(padding < 16 ? 16 : padding),
       capacity_(BlockSize),
-      buffer_(new char[BlockSize + padding]()) {}
+      buffer_(new char[BlockSize + padding_]()) {}
 
 LineReader::Status LineReader::NextAfterFill(std::string_view& line) {
   for (;;) {

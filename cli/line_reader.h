@@ -8,12 +8,14 @@
 #include <memory>
 #include <string_view>
 
+#include "simd.h"
+
 namespace levorant::cli {
 
 class LineReader {
  public:
   // Every line handed out is followed by at least `padding` readable bytes
-  // of the buffer (for readers that take whole blocks).
+  // of the buffer (for readers that take whole blocks); at least 16.
   explicit LineReader(std::size_t padding);
 
   enum class Status { Line, End, Error };
@@ -24,9 +26,20 @@ class LineReader {
   Status Next(std::string_view& line) {
     // The common case inline: the next newline is in the buffer already.
     const char* const start = buffer_.get() + begin_;
-    const void* const newline = std::memchr(start + scanned_, '\n', end_ - begin_ - scanned_);
-    if (newline == nullptr) return NextAfterFill(line);
-    const auto length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
+    const std::size_t unread = end_ - begin_;
+    std::size_t length = unread;
+#if defined(LEVORANT_CLI_SSE2)
+    // A short line: its newline among the next 16 bytes (the padding makes
+    // them readable; a newline past the unread bytes does not count).
+    const auto newlines = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(start)), _mm_set1_epi8('\n'))));
+    if (newlines != 0) length = static_cast<std::size_t>(__builtin_ctz(newlines));
+#endif
+    if (length >= unread) {
+      const void* const newline = std::memchr(start + scanned_, '\n', unread - scanned_);
+      if (newline == nullptr) return NextAfterFill(line);
+      length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
+    }
     begin_ += length + 1;
     scanned_ = 0;
     line = Line(start, length);

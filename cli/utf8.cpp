@@ -3,22 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-// The fast paths use SSE2, which every x86-64 processor has (with GCC or
-// Clang, which define __SSE2__ and provide __builtin_ctz). They read
-// whole 16-byte blocks; under AddressSanitizer the portable loops run
-// instead, so that it checks every byte read.
-#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
-#  if defined(__has_feature)
-#    if !__has_feature(address_sanitizer)
-#      define LEVORANT_CLI_SSE2 1
-#    endif
-#  else
-#    define LEVORANT_CLI_SSE2 1
-#  endif
-#endif
-#if defined(LEVORANT_CLI_SSE2)
-#  include <emmintrin.h>
-#endif
+#include "simd.h"
 
 namespace levorant::cli {
 namespace {
@@ -153,18 +138,7 @@ std::size_t Decode(std::string_view utf8, LevorantChar* out) {
 
 std::size_t DecodeUtf8(std::string_view utf8, LevorantChar* out) { return Decode<false>(utf8, out); }
 
-std::size_t DecodeUtf8Padded(std::string_view utf8, LevorantChar* out) {
-#if defined(LEVORANT_CLI_SSE2)
-  // Most incomes: one block of ASCII.
-  if (utf8.size() <= 16) {
-    const __m128i block = LoadBlock(reinterpret_cast<const std::uint8_t*>(utf8.data()));
-    const auto high = static_cast<unsigned>(_mm_movemask_epi8(block)) & ((1u << utf8.size()) - 1);
-    if (high == 0) {
-      StoreWidened(block, out);
-      return utf8.size();
-    }
-  }
-#endif
+std::size_t DecodeUtf8PaddedBlocks(std::string_view utf8, LevorantChar* out) {
   return Decode<true>(utf8, out);
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "levorant.h"
+#include "simd.h"
 
 namespace levorant::cli {
 
@@ -28,7 +29,10 @@ std::size_t DecodeUtf8(std::string_view utf8, LevorantChar* out);
 
 // The same for input followed by at least Utf8BlockSlack readable bytes,
 // which it may read (and ignore): whole blocks, also for the last bytes.
-std::size_t DecodeUtf8Padded(std::string_view utf8, LevorantChar* out);
+inline std::size_t DecodeUtf8Padded(std::string_view utf8, LevorantChar* out);
+
+// DecodeUtf8Padded past its inline case.
+std::size_t DecodeUtf8PaddedBlocks(std::string_view utf8, LevorantChar* out);
 
 // Reads the character that starts at utf8[i] (i < size) into c and moves i
 // past it. False for an ill-formed sequence (per maximal subpart), which
@@ -61,6 +65,23 @@ char* EncodeUtf8Character(const LevorantChar* text, std::size_t& taken, char* ou
 
 // Encodes NUL-terminated UTF-16 into a new string.
 std::string Utf16ToUtf8(const LevorantChar* utf16);
+
+inline std::size_t DecodeUtf8Padded(std::string_view utf8, LevorantChar* out) {
+#if defined(LEVORANT_CLI_SSE2)
+  // Most incomes: up to 16 bytes of ASCII, widened in one block.
+  if (utf8.size() <= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data()));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(block)) & ((1u << utf8.size()) - 1);
+    if (high == 0) {
+      const __m128i zero = _mm_setzero_si128();
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(block, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(block, zero));
+      return utf8.size();
+    }
+  }
+#endif
+  return DecodeUtf8PaddedBlocks(utf8, out);
+}
 
 }  // namespace levorant::cli
 

@@ -35,6 +35,11 @@ def lines(data):
     return data.decode("utf-8").split("\n")[:-1]
 
 
+def messages(data):
+    # Standard error is in text mode on Windows: its lines end with CRLF.
+    return lines(data.replace(b"\r\n", b"\n"))
+
+
 # Income texts of every kind (bytes), each with what strict mode says of it:
 # None for a number, else the quoted text, the reason and the income read.
 STRICT_CASES = [
@@ -76,7 +81,7 @@ class Strict(unittest.TestCase):
         expected = [f"levorant: line {n}: {quoted} {reason}; read as {read_as}"
                     for n, (_, report) in enumerate(STRICT_CASES, 1) if report
                     for quoted, reason, read_as in [report]]
-        self.assertEqual(lines(strict.stderr), expected)
+        self.assertEqual(messages(strict.stderr), expected)
 
     def test_numbers_only_exit_0(self):
         stdin = b"".join(text + b"\r\n" for text, report in STRICT_CASES if report is None)
@@ -87,7 +92,7 @@ class Strict(unittest.TestCase):
     def test_arguments_are_counted_on_the_command_line(self):
         result = run(["--strict", "--format=csv", "1", "9950", "50,000", "abc"])
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(lines(result.stderr), [
+        self.assertEqual(messages(result.stderr), [
             'levorant: argument 5: "50,000" is not a number; read as 50',
             'levorant: argument 6: "abc" is not a number; read as 0'])
         self.assertEqual(len(lines(result.stdout)), 4)
@@ -172,7 +177,7 @@ class Streams(unittest.TestCase):
         finally:
             os.close(write_end)
         self.assertEqual(result.returncode, 1)
-        self.assertRegex(result.stderr.decode(), r"^levorant: cannot write the output: .+\n$")
+        self.assertRegex(result.stderr.decode(), r"^levorant: cannot write the output: .+\r?\n$")
 
     @unittest.skipUnless(os.path.exists("/dev/full"), "no /dev/full")
     def test_full_device(self):
@@ -180,7 +185,7 @@ class Streams(unittest.TestCase):
             with self.subTest(args=args), open("/dev/full", "wb") as full:
                 result = run(args, stdin, stdout=full)
                 self.assertEqual(result.returncode, 1)
-                self.assertRegex(result.stderr.decode(), r"^levorant: cannot write the output: .+\n$")
+                self.assertRegex(result.stderr.decode(), r"^levorant: cannot write the output: .+\r?\n$")
 
     def test_unreadable_input(self):
         directory = os.open(WORK_DIR, os.O_RDONLY)  # reading a directory fails
@@ -190,7 +195,7 @@ class Streams(unittest.TestCase):
         finally:
             os.close(directory)
         self.assertEqual(result.returncode, 1)
-        self.assertRegex(result.stderr.decode(), r"^levorant: cannot read the input: .+\n$")
+        self.assertRegex(result.stderr.decode(), r"^levorant: cannot read the input: .+\r?\n$")
 
 
 if __name__ == "__main__":
