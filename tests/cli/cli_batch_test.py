@@ -102,7 +102,10 @@ class Strict(unittest.TestCase):
 # ill-formed UTF-8, a NUL, infinities, negatives.
 FORMAT_TEXTS = [b"100000", b"50,000", b' "quoted", text ', b"\t9951", b"-5000", b"-0",
                 b"1e999", b"-1e999", "\u20ac75000".encode(), b"\xffabc", b"75\x00000",
-                b"16777217.000000001", b"523600.02", b"back\\slash", b"\x01\x1f"]
+                b"16777217.000000001", b"523600.02", b"back\\slash", b"\x01\x1f",
+                # Past the first 16 bytes: the decoder's blocks and its one-character path.
+                b"x" * 20 + "\u20ac".encode() + b"y" * 20 + "\U0001f600".encode(),
+                b"1" * 30 + b"\xe2\x82" + b"2" * 30, b"\xed\xa0\x80" + b"9" * 17]
 
 
 class Formats(unittest.TestCase):
