@@ -8,11 +8,15 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 using levorant::cli::Utf16String;
+
+// A literal as code units of the host's type (wchar_t on Windows).
+Utf16String Units(std::u16string_view text) { return Utf16String(text.begin(), text.end()); }
 
 // The text decoded one character at a time, through NextCharacter alone.
 Utf16String DecodeByCharacters(const std::string& utf8) {
@@ -72,10 +76,10 @@ TEST(Utf8Decode, BlocksEqualOneCharacterAtATime) {
 }
 
 TEST(Utf8Decode, IllFormedSequencesPerMaximalSubpart) {
-  EXPECT_EQ(levorant::cli::Utf8ToUtf16("\xED\xA0\x80" "1"), u"\uFFFD\uFFFD\uFFFD1");
-  EXPECT_EQ(levorant::cli::Utf8ToUtf16("\xE2\x82" "5"), u"\uFFFD5");
-  EXPECT_EQ(levorant::cli::Utf8ToUtf16("\xF0\x9F\x98\x80"), u"\U0001F600");
-  EXPECT_EQ(levorant::cli::Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");
+  EXPECT_EQ(levorant::cli::Utf8ToUtf16("\xED\xA0\x80" "1"), Units(u"\uFFFD\uFFFD\uFFFD1"));
+  EXPECT_EQ(levorant::cli::Utf8ToUtf16("\xE2\x82" "5"), Units(u"\uFFFD5"));
+  EXPECT_EQ(levorant::cli::Utf8ToUtf16("\xF0\x9F\x98\x80"), Units(u"\U0001F600"));
+  EXPECT_EQ(levorant::cli::Utf8ToUtf16("\xC0\xAF"), Units(u"\uFFFD\uFFFD"));
 }
 
 TEST(Utf8Encode, SurrogatesAndLoneSurrogates) {
