@@ -47,7 +47,8 @@ void IncomeEstimator::Grow(std::size_t size) {
   text_.reset(new LevorantChar[text_capacity_ + Utf8BlockSlack + 1]);
 }
 
-bool IncomeEstimator::Write(std::string_view income, const LevorantChar* sentence) {
+bool IncomeEstimator::Write(std::string_view income, std::size_t units,
+                            const LevorantChar* sentence) {
   const IncomeProblem problem = strict_ ? CheckIncome(income) : IncomeProblem::None;
   if (format_ == RecordFormat::Sentence && problem == IncomeProblem::None) {
     out_.AppendUtf16Line(sentence);
@@ -66,10 +67,10 @@ bool IncomeEstimator::Write(std::string_view income, const LevorantChar* sentenc
       out_.EndLine();
       break;
     case RecordFormat::Csv:
-      WriteCsvRecord(EncodeInto(text_.get(), units_, income_text_), numbers, out_);
+      WriteCsvRecord(EncodeInto(text_.get(), units, income_text_), numbers, out_);
       break;
     case RecordFormat::Jsonl:
-      WriteJsonRecord(EncodeInto(text_.get(), units_, income_text_), numbers, out_);
+      WriteJsonRecord(EncodeInto(text_.get(), units, income_text_), numbers, out_);
       break;
   }
   return true;

@@ -34,29 +34,27 @@ class IncomeEstimator {
   // the library's sentence could not be read back (an internal error,
   // reported on standard error; nothing is written for it).
   bool EstimateLine(std::string_view income) {
-    source_ = {"line", ++lines_};
+    ++source_.number;
     if (income.size() > text_capacity_) Grow(income.size());
-    units_ = DecodeUtf8Padded(income, text_.get());
-    return Estimate(income);
+    return Estimate(income, DecodeUtf8Padded(income, text_.get()));
   }
 
   // The same for argument `index` of the command line.
   bool EstimateArgument(std::string_view income, std::size_t index) {
     source_ = {"argument", index};
     if (income.size() > text_capacity_) Grow(income.size());
-    units_ = DecodeUtf8(income, text_.get());
-    return Estimate(income);
+    return Estimate(income, DecodeUtf8(income, text_.get()));
   }
 
   // Whether strict mode has reported any income.
   bool Reported() const { return reported_; }
 
  private:
-  // The call for the text in text_, and its record.
-  bool Estimate(std::string_view income) {
-    text_[units_] = 0;
+  // The call for the `units` of text in text_, and its record.
+  bool Estimate(std::string_view income, std::size_t units) {
+    text_[units] = 0;
     const LevorantChar* const sentence = TaxCalculator(filing_type_, text_.get());
-    if (!plain_) return Write(income, sentence);
+    if (!plain_) return Write(income, units, sentence);
     out_.AppendUtf16Line(sentence);
     return true;
   }
@@ -64,7 +62,7 @@ class IncomeEstimator {
   // Room for a text of `size` bytes.
   void Grow(std::size_t size);
   // The record and report for the other formats and for strict mode.
-  bool Write(std::string_view income, const LevorantChar* sentence);
+  bool Write(std::string_view income, std::size_t units, const LevorantChar* sentence);
   // The sentence as UTF-8 (in sentence_), and its numbers.
   bool ReadSentence(const LevorantChar* sentence, std::string_view& text, EstimateNumbers& numbers);
   void Report(std::string_view income, IncomeProblem problem, std::string_view read_as);
@@ -75,11 +73,9 @@ class IncomeEstimator {
   bool plain_;  // the sentence as it is, nothing checked
   OutputBuffer& out_;
   bool reported_ = false;
-  IncomeSource source_ = {"line", 0};
-  std::size_t lines_ = 0;
+  IncomeSource source_ = {"line", 0};  // of the income being estimated
   std::size_t text_capacity_ = 0;
   std::unique_ptr<LevorantChar[]> text_;
-  std::size_t units_ = 0;  // of the text in text_
   std::string sentence_;     // the sentence as UTF-8 (tabular formats, reports)
   std::string income_text_;  // the text as the host read it, as UTF-8
   std::string message_;
