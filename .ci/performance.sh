@@ -15,10 +15,11 @@ SECONDS=0
 cmake -S . -B "$build" --fresh -DCMAKE_BUILD_TYPE=Release -DLEVORANT_BUILD_TESTS=ON \
   -DLEVORANT_BUILD_BENCHMARKS=ON -DLEVORANT_WARNINGS_AS_ERRORS=ON
 cmake --build "$build" -j4 --target levorant_callgrind_driver levorant_benchmark \
-  levorant_format_proof levorant_reader_proof
+  levorant_format_proof levorant_reader_proof levorant
 
 echo "== instructions per call (callgrind)"
 bash benchmarks/callgrind.sh "$build"
+bash benchmarks/batch_callgrind.sh "$build"
 
 # Every float bit pattern takes about 50 CPU minutes of snprintf (4 minutes
 # on 15 threads): all of them with eight threads or more, else every 8th

@@ -1,35 +1,39 @@
 // levorant: estimates the yearly federal income tax from the command line.
 //
-//   levorant FILING-TYPE [INCOME...]
+//   levorant [--strict] [--format=FORMAT] FILING-TYPE [INCOME...]
 //
-// prints one sentence per income; with no income it reads one income per
-// line from standard input.
-#include <cstdint>
+// prints one record per income; with no income it reads one income per line
+// from standard input.
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
-#include <optional>
+#include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "arguments.h"
-#include "levorant.h"
+#include "command_line.h"
+#include "income_estimator.h"
+#include "line_reader.h"
+#include "output_buffer.h"
+#include "standard_streams.h"
 #include "utf8.h"
 
 namespace {
 
 constexpr int ExitOk = 0;
-constexpr int ExitIoError = 1;
+constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
 constexpr std::string_view Usage =
-    "Usage: levorant FILING-TYPE [INCOME...]\n"
+    "Usage: levorant [--strict] [--format=FORMAT] FILING-TYPE [INCOME...]\n"
     "       levorant --help | --version\n"
     "\n"
     "Estimates the 2021 United States federal income tax: the whole income times\n"
     "the rate of the one bracket that holds it. Prints one sentence per income.\n"
-    "With no INCOME, reads one income per line from standard input and prints one\n"
-    "sentence per line.\n"
+    "With no INCOME, reads one income per line from standard input (UTF-8, a\n"
+    "carriage return before the line feed dropped) and prints one record per line.\n"
     "\n"
     "FILING-TYPE  1 or single      single\n"
     "             2 or joint       married filing jointly\n"
@@ -39,27 +43,21 @@ constexpr std::string_view Usage =
     "             the number at its start counts (\"50,000\" reads as 50) and a text\n"
     "             with no number reads as 0.\n"
     "\n"
-    "Exit status: 0 on success, 1 if the output could not be written,\n"
-    "2 on a usage error.\n";
-
-struct FilingTypeName {
-  std::string_view name;
-  std::int32_t type;
-};
-
-constexpr FilingTypeName FilingTypeNames[] = {
-    {"1", LEVORANT_SINGLE},           {"single", LEVORANT_SINGLE},
-    {"2", LEVORANT_MARRIED_JOINTLY},  {"joint", LEVORANT_MARRIED_JOINTLY},
-    {"3", LEVORANT_MARRIED_SEPARATELY}, {"separate", LEVORANT_MARRIED_SEPARATELY},
-    {"4", LEVORANT_HEAD_OF_HOUSEHOLD}, {"head", LEVORANT_HEAD_OF_HOUSEHOLD},
-};
-
-std::optional<std::int32_t> ParseFilingType(std::string_view text) {
-  for (const FilingTypeName& entry : FilingTypeNames) {
-    if (entry.name == text) return entry.type;
-  }
-  return std::nullopt;
-}
+    "Options (before FILING-TYPE; \"--\" ends them):\n"
+    "  --strict         report on standard error every income that is not wholly one\n"
+    "                   number ([+|-] digits [. digits] [(e|E) [+|-] digits], white\n"
+    "                   space around it allowed), with its line or argument number and\n"
+    "                   what it was read as; an empty line, a NUL character and\n"
+    "                   invalid UTF-8 count too. Every income is still estimated.\n"
+    "  --format=FORMAT  sentence  the sentence (the default)\n"
+    "                   csv       a header line income_text,income,tax,rate, then one\n"
+    "                             row per income (RFC 4180 quoting)\n"
+    "                   jsonl     one JSON object per income with the same keys\n"
+    "                   income, tax and rate (in percent) are the numbers the sentence\n"
+    "                   shows, as text: 100000.00, -5000.00, inf, -inf.\n"
+    "\n"
+    "Exit status: 0 on success; 1 if the input could not be read, the output could\n"
+    "not be written, or --strict reported an income; 2 on a usage error.\n";
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "levorant: %s\nTry 'levorant --help' for more information.\n",
@@ -67,48 +65,67 @@ int UsageError(const std::string& message) {
   return ExitUsage;
 }
 
-// Writes the sentence for one UTF-8 income and a newline.
-void Estimate(std::int32_t type, std::string_view income) {
-  const levorant::cli::Utf16String text = levorant::cli::Utf8ToUtf16(income);
-  const std::string sentence = levorant::cli::Utf16ToUtf8(TaxCalculator(type, text.c_str()));
-  std::fwrite(sentence.data(), 1, sentence.size(), stdout);
-  std::fputc('\n', stdout);
+int Fail(const char* what, int error) {
+  std::fprintf(stderr, "levorant: %s: %s\n", what, std::strerror(error));
+  return ExitFailure;
+}
+
+// Writes the fixed text and reports whether it got out.
+int Print(std::string_view text) {
+  levorant::cli::OutputBuffer out;
+  out.Append(text);
+  return out.Flush() ? ExitOk : Fail("cannot write the output", out.Error());
+}
+
+int Run(const std::vector<std::string>& args) {
+  using levorant::cli::CommandLine;
+  const CommandLine command = levorant::cli::ParseCommandLine(args);
+  switch (command.action) {
+    case CommandLine::Action::UsageError: return UsageError(command.error);
+    case CommandLine::Action::Help: return Print(Usage);
+    case CommandLine::Action::Version: return Print("levorant " LEVORANT_VERSION "\n");
+    case CommandLine::Action::Estimate: break;
+  }
+
+  levorant::cli::OutputBuffer out;
+  levorant::cli::IncomeEstimator estimator(command.filing_type, command.format, command.strict, out);
+  if (command.format == levorant::cli::RecordFormat::Csv) levorant::cli::WriteCsvHeader(out);
+  bool internal_error = false;
+  int read_error = 0;
+  if (command.first_income != 0) {
+    for (std::size_t i = command.first_income; i < args.size() && !out.Failed(); ++i) {
+      if (!estimator.EstimateArgument(args[i], i)) {
+        internal_error = true;
+        break;
+      }
+    }
+  } else {
+    levorant::cli::LineReader reader(levorant::cli::Utf8BlockSlack);
+    std::string_view line;
+    for (;;) {
+      const auto status = reader.Next(line);
+      if (status == levorant::cli::LineReader::Status::Error) read_error = errno;
+      if (status != levorant::cli::LineReader::Status::Line || out.Failed()) break;
+      if (!estimator.EstimateLine(line)) {
+        internal_error = true;
+        break;
+      }
+    }
+  }
+  if (!out.Flush()) return Fail("cannot write the output", out.Error());
+  if (read_error != 0) return Fail("cannot read the input", read_error);
+  if (internal_error || estimator.Reported()) return ExitFailure;
+  return ExitOk;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args = levorant::cli::Utf8Arguments(argc, argv);
-  if (args.size() < 2) return UsageError("missing FILING-TYPE");
-
-  const std::string& first = args[1];
-  if (first == "-h" || first == "--help") {
-    std::fwrite(Usage.data(), 1, Usage.size(), stdout);
-    return std::fflush(stdout) == 0 ? ExitOk : ExitIoError;
+  levorant::cli::PrepareStandardStreams();
+  try {
+    return Run(levorant::cli::Utf8Arguments(argc, argv));
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "levorant: out of memory\n");
+    return ExitFailure;
   }
-  if (first == "--version") {
-    std::printf("levorant %s\n", LEVORANT_VERSION);
-    return std::fflush(stdout) == 0 ? ExitOk : ExitIoError;
-  }
-  const std::optional<std::int32_t> type = ParseFilingType(first);
-  if (!type) {
-    return UsageError("unknown FILING-TYPE '" + first +
-                      "': use 1 (single), 2 (joint), 3 (separate) or 4 (head)");
-  }
-
-  if (args.size() > 2) {
-    for (std::size_t i = 2; i < args.size(); ++i) Estimate(*type, args[i]);
-  } else {
-    std::ios::sync_with_stdio(false);
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      Estimate(*type, line);
-    }
-  }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "levorant: cannot write the output\n");
-    return ExitIoError;
-  }
-  return ExitOk;
 }

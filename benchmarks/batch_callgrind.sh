@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Instructions per line of the levorant host's batch mode beside those of
+# the TaxCalculator call it makes for the line, counted with callgrind on a
+# file of generated incomes, and the heap allocations of the run, which must
+# not grow with the number of lines.
+#
+#   benchmarks/batch_callgrind.sh [BUILD_DIR] [LINES]   (default: out/bench 100000)
+#
+# A line costs the whole run less a run on empty input (start-up and exit);
+# the call costs what callgrind collects inside TaxCalculator (inclusive).
+# Fails (exit 1) when a line costs more than 1.5 times its call, or when
+# more lines make more allocations.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-out/bench}
+lines=${2:-100000}
+levorant=$build/levorant
+[[ -x $levorant ]] || { echo "batch_callgrind.sh: no $levorant" >&2; exit 2; }
+command -v valgrind >/dev/null || { echo "batch_callgrind.sh: valgrind is not installed" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+awk -v n="$lines" -f "$here/generate_incomes.awk" >"$work/incomes.txt"
+: >"$work/empty.txt"
+
+# collected INPUT [VALGRIND-OPTION...] -> instructions collected
+collected() {
+  local input=$1
+  shift
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" "$levorant" 1 <"$input" \
+    2>"$work/err" >/dev/null
+  sed -n 's/.*Collected : \([0-9][0-9]*\).*/\1/p' "$work/err"
+}
+
+# allocations LINES -> heap allocations of a run on the first LINES lines
+allocations() {
+  head -n "$1" "$work/incomes.txt" >"$work/part.txt"
+  valgrind --tool=memcheck "$levorant" 1 <"$work/part.txt" 2>"$work/err" >/dev/null
+  sed -n 's/.*total heap usage: \([0-9,]*\) allocs.*/\1/p' "$work/err" | tr -d ,
+}
+
+total=$(collected "$work/incomes.txt")
+startup=$(collected "$work/empty.txt")
+call=$(collected "$work/incomes.txt" --collect-atstart=no --toggle-collect=TaxCalculator)
+few=$(allocations 1000)
+many=$(allocations 10000)
+
+status=0
+echo "== batch mode: instructions per line ($lines generated incomes, filing type 1, x86-64 callgrind)"
+awk -v total="$total" -v startup="$startup" -v call="$call" -v n="$lines" 'BEGIN {
+  line = (total - startup) / n; c = call / n
+  printf "%-34s %10.1f\n", "levorant, per line", line
+  printf "%-34s %10.1f\n", "  of which the TaxCalculator call", c
+  printf "%-34s %10.1f\n", "  the host itself", line - c
+  printf "%-34s %10.3f   (target: at most 1.5)\n", "ratio line / call", line / c
+  exit !(line <= 1.5 * c) }' || {
+  echo "FAIL: a line of batch mode costs more than 1.5 times its TaxCalculator call" >&2
+  status=1
+}
+echo "heap allocations: $few for 1000 lines, $many for 10000 lines"
+if [[ -z $few || $few != "$many" ]]; then
+  echo "FAIL: batch mode allocates per line" >&2
+  status=1
+fi
+exit $status
