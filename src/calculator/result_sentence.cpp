@@ -16,7 +16,7 @@ constexpr std::size_t SizeOf(const sentence::Words<Size>&) noexcept {
 
 static_assert(SizeOf(sentence::EstimateIncome) + SizeOf(sentence::EstimateTax) +
                       SizeOf(sentence::EstimateRate) + SizeOf(sentence::EstimateEnd) +
-                      3 * FixedFormatCapacity <
+                      2 * FixedFormatCapacity + sentence::RatePercentCapacity <
                   ResultCapacity,
               "an estimate sentence always fits");
 static_assert(SizeOf(sentence::UnknownFilingType) + SizeOf(sentence::UnknownFilingTypeEnd) + 11 <
@@ -32,14 +32,17 @@ inline LevorantChar* Append(LevorantChar* out, const sentence::Words<Size>& word
 
 }  // namespace
 
-void WriteEstimateSentence(LevorantChar* out, float income, float tax, float rate) noexcept {
-  const float percent = rate * 100.0f;
+void WriteEstimateSentence(LevorantChar* out, float income, float tax,
+                           std::size_t bracket) noexcept {
   out = Append(out, sentence::EstimateIncome);
   out = FormatFixed2(out, income);
   out = Append(out, sentence::EstimateTax);
   out = FormatFixed2(out, tax);
   out = Append(out, sentence::EstimateRate);
-  out = FormatFixed2(out, percent);
+  // The rate in percent was formatted at compile time.
+  const sentence::RatePercent& percent = sentence::RatePercents[bracket];
+  std::memcpy(out, percent.units, sizeof percent.units);
+  out += percent.size;
   out = Append(out, sentence::EstimateEnd);
   *out = 0;
 }

@@ -16,8 +16,10 @@ inline constexpr std::size_t ResultCapacity = 1000;
 // ResultCapacity code units; every sentence fits with room to spare.
 
 // "The income taxes on a yearly income of $<income> is $<tax> with a
-// <rate x 100> % tax bracket rate.", each amount as printf's "%.2f".
-void WriteEstimateSentence(LevorantChar* out, float income, float tax, float rate) noexcept;
+// <rate x 100> % tax bracket rate.", each amount as printf's "%.2f", for
+// the rate of `bracket` (0 to 6, as BracketRates).
+void WriteEstimateSentence(LevorantChar* out, float income, float tax,
+                           std::size_t bracket) noexcept;
 
 // The sentence for a filing type other than 1 to 4, with `type` in decimal.
 void WriteUnknownFilingTypeSentence(LevorantChar* out, std::int32_t type) noexcept;

@@ -3,8 +3,11 @@
 #ifndef LEVORANT_CALCULATOR_SENTENCE_TEXTS_H
 #define LEVORANT_CALCULATOR_SENTENCE_TEXTS_H
 
+#include <array>
 #include <cstddef>
 
+#include "../brackets/bracket_tables.h"
+#include "../platform/fixed_format.h"
 #include "levorant.h"
 
 namespace levorant::sentence {
@@ -38,6 +41,38 @@ inline constexpr auto UnknownFilingTypeEnd = Ascii(
     "4 (head of household).");
 
 inline constexpr auto NoIncome = Ascii("No yearly income was given.");
+
+// The rate of a bracket in percent as the sentence shows it: `size` code
+// units, with room to copy all of `units` at once.
+inline constexpr std::size_t RatePercentCapacity = 8;
+struct RatePercent {
+  LevorantChar units[RatePercentCapacity];
+  std::size_t size;
+};
+
+// BracketRates[k] x 100 in single precision, written by FormatFixed2 at
+// compile time: the text that the sentence would get from formatting the
+// percent at run time.
+inline constexpr std::array<RatePercent, BracketRates.size()> RatePercents = [] {
+  std::array<RatePercent, BracketRates.size()> percents{};
+  for (std::size_t k = 0; k < BracketRates.size(); ++k) {
+    LevorantChar text[FixedFormatCapacity]{};
+    const LevorantChar* const end = FormatFixed2(text, BracketRates[k] * 100.0f);
+    percents[k].size = static_cast<std::size_t>(end - text);
+    for (std::size_t i = 0; i < percents[k].size && i < RatePercentCapacity; ++i) {
+      percents[k].units[i] = text[i];
+    }
+  }
+  return percents;
+}();
+static_assert(
+    [] {
+      for (const RatePercent& percent : RatePercents) {
+        if (percent.size > RatePercentCapacity) return false;
+      }
+      return true;
+    }(),
+    "every rate in percent fits in RatePercentCapacity code units");
 
 }  // namespace levorant::sentence
 

@@ -1,0 +1,142 @@
+// Writes unsigned integers in decimal straight into UTF-16, first digit
+// first, two digits at a time from a table of digit pairs. Usable at
+// compile time, so texts made from constants come from the same code.
+#ifndef LEVORANT_PLATFORM_DECIMAL_DIGITS_H
+#define LEVORANT_PLATFORM_DECIMAL_DIGITS_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "levorant.h"
+
+namespace levorant::decimal {
+
+// "00" to "99", two code units per entry.
+inline constexpr std::array<LevorantChar, 200> DigitPairs = [] {
+  std::array<LevorantChar, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<LevorantChar>(u'0' + i / 10);
+    pairs[2 * i + 1] = static_cast<LevorantChar>(u'0' + i % 10);
+  }
+  return pairs;
+}();
+
+constexpr void WriteDigit(LevorantChar* out, std::uint32_t digit) noexcept {
+  *out = static_cast<LevorantChar>(u'0' + digit);
+}
+
+// The two digits of `pair`, below 100.
+constexpr void WritePair(LevorantChar* out, std::uint32_t pair) noexcept {
+  if (__builtin_is_constant_evaluated()) {
+    out[0] = DigitPairs[2 * pair];
+    out[1] = DigitPairs[2 * pair + 1];
+  } else {
+    // One 32-bit copy, which compilers do not make of the two units above.
+    std::memcpy(out, &DigitPairs[2 * pair], 2 * sizeof(LevorantChar));
+  }
+}
+
+// The constants that turn an integer n below 10^Length into a 32.32 fixed-point
+// value y whose integer part is n's first one (odd Length) or two (even
+// Length) digits and whose fraction, F = (y mod 2^32) / 2^32, lies in
+// [r / Divisor, (r + 1) / Divisor) for the rest r = n mod Divisor:
+//     y = (n * Multiplier + Round) >> Shift.
+// Then F * 100, which is exact in 64 bits, has the next two digits as its
+// integer part and the same property for the digits after them, so every
+// further pair costs one multiplication. The shift is the smallest that
+// keeps the error below what the fraction may take:
+//  - Shift 0, Multiplier = ceil(2^32 / Divisor): y - n * 2^32 / Divisor is
+//    n * (Multiplier * Divisor - 2^32) / Divisor, which must stay below
+//    2^32 / Divisor;
+//  - otherwise Multiplier = ceil(2^(32+Shift) / Divisor) and Round =
+//    2^Shift, so y = floor(n * Multiplier / 2^Shift) + 1 lies above
+//    n * 2^32 / Divisor by less than n / 2^Shift + 1, which must be at most
+//    2^32 / Divisor.
+// Every multiplication is of two 32-bit numbers into 64 bits, which 32-bit
+// machines do in one instruction.
+template <int Length>
+struct FixedPointDigits {
+  static_assert(Length >= 3 && Length <= 9, "n * Multiplier must fit in 64 bits");
+  static constexpr int LeadingDigits = Length % 2 == 1 ? 1 : 2;
+  static constexpr int Pairs = (Length - LeadingDigits) / 2;
+
+  static constexpr std::uint64_t Power(int exponent) {
+    std::uint64_t p = 1;
+    for (int i = 0; i < exponent; ++i) p *= 10;
+    return p;
+  }
+  static constexpr std::uint64_t Limit = Power(Length);  // n < Limit
+  static constexpr std::uint64_t Divisor = Power(Length - LeadingDigits);
+  static constexpr std::uint64_t Word = std::uint64_t{1} << 32;
+
+  static constexpr bool ExactWithoutShift() {
+    const std::uint64_t m = (Word + Divisor - 1) / Divisor;
+    return (Limit - 1) * (m * Divisor - Word) < Word;
+  }
+  static constexpr int SmallestShift() {
+    if (ExactWithoutShift()) return 0;
+    int shift = 1;
+    while ((Limit + (std::uint64_t{1} << shift)) * Divisor > (Word << shift)) ++shift;
+    return shift;
+  }
+
+  static constexpr int Shift = SmallestShift();
+  static constexpr std::uint64_t Multiplier =
+      ((Word << Shift) + Divisor - 1) / Divisor;
+  static constexpr std::uint64_t Round = Shift == 0 ? 0 : std::uint64_t{1} << Shift;
+
+  // n and Multiplier below 2^32, Round at most 2^31: the sum fits in 64 bits.
+  static_assert(Shift < 32 && Multiplier < Word, "a 32 x 32-bit multiplication");
+};
+
+// Writes n, below 10^Length, as exactly Length digits (leading zeros
+// included) with, if `Point`, a '.' before the last two; returns the end.
+template <int Length, bool Point = false>
+constexpr LevorantChar* WriteDigits(LevorantChar* out, std::uint32_t n) noexcept {
+  static_assert(!Point || Length >= 3, "a point needs digits before it");
+  if constexpr (Length == 1) {
+    WriteDigit(out, n);
+    return out + 1;
+  } else if constexpr (Length == 2) {
+    WritePair(out, n);
+    return out + 2;
+  } else {
+    using F = FixedPointDigits<Length>;
+    std::uint64_t y = (std::uint64_t{n} * F::Multiplier + F::Round) >> F::Shift;
+    if constexpr (F::LeadingDigits == 1) {
+      WriteDigit(out, static_cast<std::uint32_t>(y >> 32));
+    } else {
+      WritePair(out, static_cast<std::uint32_t>(y >> 32));
+    }
+    out += F::LeadingDigits;
+    for (int i = 0; i < F::Pairs; ++i) {
+      if (Point && i == F::Pairs - 1) *out++ = u'.';
+      y = (y & 0xFFFFFFFFu) * 100;
+      WritePair(out, static_cast<std::uint32_t>(y >> 32));
+      out += 2;
+    }
+    return out;
+  }
+}
+
+// Writes n in decimal, without leading zeros (a single 0 for zero).
+constexpr LevorantChar* WriteUnsigned(LevorantChar* out, std::uint32_t n) noexcept {
+  if (n < 10000) {
+    if (n < 100) return n < 10 ? WriteDigits<1>(out, n) : WriteDigits<2>(out, n);
+    return n < 1000 ? WriteDigits<3>(out, n) : WriteDigits<4>(out, n);
+  }
+  if (n < 100000000) {
+    if (n < 1000000) return n < 100000 ? WriteDigits<5>(out, n) : WriteDigits<6>(out, n);
+    return n < 10000000 ? WriteDigits<7>(out, n) : WriteDigits<8>(out, n);
+  }
+  if (n < 1000000000) return WriteDigits<9>(out, n);
+  const std::uint32_t high = n / 1000000000;  // 1 to 4
+  WriteDigit(out, high);
+  return WriteDigits<9>(out + 1, n - high * 1000000000);
+}
+
+}  // namespace levorant::decimal
+
+#endif
