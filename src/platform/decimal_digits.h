@@ -28,7 +28,7 @@ constexpr void WriteDigit(LevorantChar* out, std::uint32_t digit) noexcept {
 }
 
 // The two digits of `pair`, below 100.
-constexpr void WritePair(LevorantChar* out, std::uint32_t pair) noexcept {
+constexpr void WritePair(LevorantChar* out, std::size_t pair) noexcept {
   if (__builtin_is_constant_evaluated()) {
     out[0] = DigitPairs[2 * pair];
     out[1] = DigitPairs[2 * pair + 1];
@@ -108,13 +108,13 @@ constexpr LevorantChar* WriteDigits(LevorantChar* out, std::uint32_t n) noexcept
     if constexpr (F::LeadingDigits == 1) {
       WriteDigit(out, static_cast<std::uint32_t>(y >> 32));
     } else {
-      WritePair(out, static_cast<std::uint32_t>(y >> 32));
+      WritePair(out, static_cast<std::size_t>(y >> 32));
     }
     out += F::LeadingDigits;
     for (int i = 0; i < F::Pairs; ++i) {
       if (Point && i == F::Pairs - 1) *out++ = u'.';
       y = (y & 0xFFFFFFFFu) * 100;
-      WritePair(out, static_cast<std::uint32_t>(y >> 32));
+      WritePair(out, static_cast<std::size_t>(y >> 32));
       out += 2;
     }
     return out;

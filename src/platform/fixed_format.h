@@ -63,14 +63,14 @@ constexpr LevorantChar* FormatFixed2(LevorantChar* out, float value) noexcept {
   const std::uint32_t mantissa = (bits & (ImplicitBit - 1)) | ImplicitBit;
 
   // Most amounts: normal, at least 2^-8 and below 2^23, so with 1 to 31
-  // fraction bits. Their total in cents, mantissa * 100 / 2^fractionBits
-  // rounded to nearest with ties to even, is below 2^30.
+  // fraction bits. Their amount in cents, mantissa * 100 / 2^fractionBits,
+  // is exact as a 32.32 fixed-point number below 2^30; rounded to nearest
+  // with ties to even it gives the total in cents.
   if (biased - SmallestCentsBiased < LargestFractionBits) {
-    const std::uint32_t fractionBits = static_cast<std::uint32_t>(ExponentBias) - biased;
     const std::uint32_t scaled = mantissa * 100;  // below 2^31
-    const std::uint32_t half = std::uint32_t{1} << (fractionBits - 1);
-    const std::uint32_t odd = (scaled >> fractionBits) & 1;
-    return WriteCents(out, (scaled + half - 1 + odd) >> fractionBits);
+    const std::uint64_t exact = std::uint64_t{scaled} << (biased - SmallestCentsBiased + 1);
+    const std::uint64_t odd = (exact >> 32) & 1;
+    return WriteCents(out, static_cast<std::uint32_t>((exact + 0x7FFFFFFF + odd) >> 32));
   }
   if (biased < SmallestCentsBiased) {
     // Zero, subnormal, or below 2^-8: less than half a cent.
