@@ -15,8 +15,7 @@ constexpr std::size_t SizeOf(const sentence::Words<Size>&) noexcept {
 }
 
 static_assert(SizeOf(sentence::EstimateIncome) + SizeOf(sentence::EstimateTax) +
-                      SizeOf(sentence::EstimateRate) + SizeOf(sentence::EstimateEnd) +
-                      2 * FixedFormatCapacity + sentence::RatePercentCapacity <
+                      2 * FixedFormatCapacity + sentence::EstimateRestCapacity <=
                   ResultCapacity,
               "an estimate sentence always fits");
 static_assert(SizeOf(sentence::UnknownFilingType) + SizeOf(sentence::UnknownFilingTypeEnd) + 11 <
@@ -38,13 +37,9 @@ void WriteEstimateSentence(LevorantChar* out, float income, float tax,
   out = FormatFixed2(out, income);
   out = Append(out, sentence::EstimateTax);
   out = FormatFixed2(out, tax);
-  out = Append(out, sentence::EstimateRate);
-  // The rate in percent was formatted at compile time.
-  const sentence::RatePercent& percent = sentence::RatePercents[bracket];
-  std::memcpy(out, percent.units, sizeof percent.units);
-  out += percent.size;
-  out = Append(out, sentence::EstimateEnd);
-  *out = 0;
+  // The rate and the words after it, with the terminator, were written at
+  // compile time.
+  Append(out, sentence::EstimateRests[bracket]);
 }
 
 void WriteUnknownFilingTypeSentence(LevorantChar* out, std::int32_t type) noexcept {

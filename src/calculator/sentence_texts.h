@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 
 #include "../brackets/bracket_tables.h"
 #include "../platform/fixed_format.h"
@@ -42,37 +43,36 @@ inline constexpr auto UnknownFilingTypeEnd = Ascii(
 
 inline constexpr auto NoIncome = Ascii("No yearly income was given.");
 
-// The rate of a bracket in percent as the sentence shows it: `size` code
-// units, with room to copy all of `units` at once.
-inline constexpr std::size_t RatePercentCapacity = 8;
-struct RatePercent {
-  LevorantChar units[RatePercentCapacity];
-  std::size_t size;
-};
+// The rest of an estimate sentence after the tax, for one bracket:
+// EstimateRate, the bracket's rate x 100 in single precision as
+// FormatFixed2 writes it, EstimateEnd and the terminating NUL. Returns the
+// end.
+constexpr LevorantChar* WriteEstimateRest(LevorantChar* out, std::size_t bracket) noexcept {
+  for (const LevorantChar unit : EstimateRate.units) *out++ = unit;
+  out = FormatFixed2(out, BracketRates[bracket] * 100.0f);
+  for (const LevorantChar unit : EstimateEnd.units) *out++ = unit;
+  *out++ = 0;
+  return out;
+}
 
-// BracketRates[k] x 100 in single precision, written by FormatFixed2 at
-// compile time: the text that the sentence would get from formatting the
-// percent at run time.
-inline constexpr std::array<RatePercent, BracketRates.size()> RatePercents = [] {
-  std::array<RatePercent, BracketRates.size()> percents{};
+// Room for the longest rest, made a multiple of 8 units for wide copies.
+inline constexpr std::size_t EstimateRestCapacity = [] {
+  std::size_t longest = 0;
   for (std::size_t k = 0; k < BracketRates.size(); ++k) {
-    LevorantChar text[FixedFormatCapacity]{};
-    const LevorantChar* const end = FormatFixed2(text, BracketRates[k] * 100.0f);
-    percents[k].size = static_cast<std::size_t>(end - text);
-    for (std::size_t i = 0; i < percents[k].size && i < RatePercentCapacity; ++i) {
-      percents[k].units[i] = text[i];
-    }
+    LevorantChar text[std::size(EstimateRate.units) + FixedFormatCapacity + std::size(EstimateEnd.units) + 1]{};
+    const auto length = static_cast<std::size_t>(WriteEstimateRest(text, k) - text);
+    if (length > longest) longest = length;
   }
-  return percents;
+  return (longest + 7) / 8 * 8;
 }();
-static_assert(
-    [] {
-      for (const RatePercent& percent : RatePercents) {
-        if (percent.size > RatePercentCapacity) return false;
-      }
-      return true;
-    }(),
-    "every rate in percent fits in RatePercentCapacity code units");
+
+// The rest of the sentence for every bracket, made at compile time: the
+// same text as formatting the percent at run time gives, in one copy.
+inline constexpr auto EstimateRests = [] {
+  std::array<Words<EstimateRestCapacity>, BracketRates.size()> rests{};
+  for (std::size_t k = 0; k < BracketRates.size(); ++k) WriteEstimateRest(rests[k].units, k);
+  return rests;
+}();
 
 }  // namespace levorant::sentence
 

@@ -38,62 +38,91 @@ constexpr void WritePair(LevorantChar* out, std::size_t pair) noexcept {
   }
 }
 
-// The constants that turn an integer n below 10^Length into a 32.32 fixed-point
-// value y whose integer part is n's first one (odd Length) or two (even
-// Length) digits and whose fraction, F = (y mod 2^32) / 2^32, lies in
-// [r / Divisor, (r + 1) / Divisor) for the rest r = n mod Divisor:
+// A fixed-point number with a fraction of Fraction's width, and the
+// product type that holds one such number times 100 or times a multiplier
+// below 2^width exactly.
+template <typename Fraction>
+struct Wider;
+template <>
+struct Wider<std::uint32_t> {
+  using Type = std::uint64_t;
+};
+#if defined(__SIZEOF_INT128__)
+template <>
+struct Wider<std::uint64_t> {
+  __extension__ typedef unsigned __int128 Type;
+};
+#endif
+
+// 64-bit machines multiply two 64-bit numbers into 128 bits in one
+// instruction and take 64-bit fractions; 32-bit machines do that for two
+// 32-bit numbers and take 32-bit fractions (their compilers may offer a
+// 128-bit type, but as library calls).
+#if defined(__SIZEOF_INT128__) && SIZE_MAX > 0xFFFFFFFFu
+using NativeFraction = std::uint64_t;
+#else
+using NativeFraction = std::uint32_t;
+#endif
+
+// The constants that turn an integer n below 10^Length into a fixed-point
+// value y with a W-bit fraction (W the width of Fraction) whose integer
+// part is n's first one (odd Length) or two (even Length) digits and whose
+// fraction, F = (y mod 2^W) / 2^W, lies in [r / Divisor, (r + 1) / Divisor)
+// for the rest r = n mod Divisor:
 //     y = (n * Multiplier + Round) >> Shift.
-// Then F * 100, which is exact in 64 bits, has the next two digits as its
-// integer part and the same property for the digits after them, so every
-// further pair costs one multiplication. The shift is the smallest that
-// keeps the error below what the fraction may take:
-//  - Shift 0, Multiplier = ceil(2^32 / Divisor): y - n * 2^32 / Divisor is
-//    n * (Multiplier * Divisor - 2^32) / Divisor, which must stay below
-//    2^32 / Divisor;
-//  - otherwise Multiplier = ceil(2^(32+Shift) / Divisor) and Round =
+// Then F * 100, which is exact in the wider type, has the next two digits
+// as its integer part and the same property for the digits after them, so
+// every further pair costs one multiplication. The shift is the smallest
+// that keeps the error below what the fraction may take:
+//  - Shift 0, Multiplier = ceil(2^W / Divisor): y - n * 2^W / Divisor is
+//    n * (Multiplier * Divisor - 2^W) / Divisor, which must stay below
+//    2^W / Divisor;
+//  - otherwise Multiplier = ceil(2^(W+Shift) / Divisor) and Round =
 //    2^Shift, so y = floor(n * Multiplier / 2^Shift) + 1 lies above
-//    n * 2^32 / Divisor by less than n / 2^Shift + 1, which must be at most
-//    2^32 / Divisor.
-// Every multiplication is of two 32-bit numbers into 64 bits, which 32-bit
-// machines do in one instruction.
-template <int Length>
+//    n * 2^W / Divisor by less than n / 2^Shift + 1, which must be at most
+//    2^W / Divisor.
+// With 64-bit fractions the shift is always 0.
+template <int Length, typename Fraction>
 struct FixedPointDigits {
-  static_assert(Length >= 3 && Length <= 9, "n * Multiplier must fit in 64 bits");
+  using Product = typename Wider<Fraction>::Type;
+  static constexpr int Width = 8 * sizeof(Fraction);
+  static_assert(Length >= 3 && Length <= 9, "more digits than one 32-bit number has");
   static constexpr int LeadingDigits = Length % 2 == 1 ? 1 : 2;
   static constexpr int Pairs = (Length - LeadingDigits) / 2;
 
-  static constexpr std::uint64_t Power(int exponent) {
-    std::uint64_t p = 1;
+  static constexpr Product Power(int exponent) {
+    Product p = 1;
     for (int i = 0; i < exponent; ++i) p *= 10;
     return p;
   }
-  static constexpr std::uint64_t Limit = Power(Length);  // n < Limit
-  static constexpr std::uint64_t Divisor = Power(Length - LeadingDigits);
-  static constexpr std::uint64_t Word = std::uint64_t{1} << 32;
+  static constexpr Product Limit = Power(Length);  // n < Limit
+  static constexpr Product Divisor = Power(Length - LeadingDigits);
+  static constexpr Product Word = Product{1} << Width;
 
   static constexpr bool ExactWithoutShift() {
-    const std::uint64_t m = (Word + Divisor - 1) / Divisor;
+    const Product m = (Word + Divisor - 1) / Divisor;
     return (Limit - 1) * (m * Divisor - Word) < Word;
   }
   static constexpr int SmallestShift() {
     if (ExactWithoutShift()) return 0;
     int shift = 1;
-    while ((Limit + (std::uint64_t{1} << shift)) * Divisor > (Word << shift)) ++shift;
+    while ((Limit + (Product{1} << shift)) * Divisor > (Word << shift)) ++shift;
     return shift;
   }
 
   static constexpr int Shift = SmallestShift();
-  static constexpr std::uint64_t Multiplier =
-      ((Word << Shift) + Divisor - 1) / Divisor;
-  static constexpr std::uint64_t Round = Shift == 0 ? 0 : std::uint64_t{1} << Shift;
+  static constexpr Product Multiplier = ((Word << Shift) + Divisor - 1) / Divisor;
+  static constexpr Product Round = Shift == 0 ? 0 : Product{1} << Shift;
 
-  // n and Multiplier below 2^32, Round at most 2^31: the sum fits in 64 bits.
-  static_assert(Shift < 32 && Multiplier < Word, "a 32 x 32-bit multiplication");
+  // n below 2^32, Multiplier below 2^W and Round at most 2^(W-1): the
+  // first product fits in the wider type, and it is one multiplication of
+  // two Fraction-wide numbers.
+  static_assert(Shift < Width - 1 && Multiplier < Word, "one multiplication");
 };
 
 // Writes n, below 10^Length, as exactly Length digits (leading zeros
 // included) with, if `Point`, a '.' before the last two; returns the end.
-template <int Length, bool Point = false>
+template <int Length, bool Point = false, typename Fraction = NativeFraction>
 constexpr LevorantChar* WriteDigits(LevorantChar* out, std::uint32_t n) noexcept {
   static_assert(!Point || Length >= 3, "a point needs digits before it");
   if constexpr (Length == 1) {
@@ -103,18 +132,21 @@ constexpr LevorantChar* WriteDigits(LevorantChar* out, std::uint32_t n) noexcept
     WritePair(out, n);
     return out + 2;
   } else {
-    using F = FixedPointDigits<Length>;
-    std::uint64_t y = (std::uint64_t{n} * F::Multiplier + F::Round) >> F::Shift;
+    using F = FixedPointDigits<Length, Fraction>;
+    using Product = typename F::Product;
+    const Product y = (Product{n} * F::Multiplier + F::Round) >> F::Shift;
     if constexpr (F::LeadingDigits == 1) {
-      WriteDigit(out, static_cast<std::uint32_t>(y >> 32));
+      WriteDigit(out, static_cast<std::uint32_t>(y >> F::Width));
     } else {
-      WritePair(out, static_cast<std::size_t>(y >> 32));
+      WritePair(out, static_cast<std::size_t>(y >> F::Width));
     }
     out += F::LeadingDigits;
+    auto fraction = static_cast<Fraction>(y);
     for (int i = 0; i < F::Pairs; ++i) {
       if (Point && i == F::Pairs - 1) *out++ = u'.';
-      y = (y & 0xFFFFFFFFu) * 100;
-      WritePair(out, static_cast<std::size_t>(y >> 32));
+      const Product next = Product{fraction} * 100;
+      fraction = static_cast<Fraction>(next);
+      WritePair(out, static_cast<std::size_t>(next >> F::Width));
       out += 2;
     }
     return out;
