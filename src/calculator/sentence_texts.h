@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 
 #include "../brackets/bracket_tables.h"
@@ -18,6 +19,14 @@ template <std::size_t Size>
 struct Words {
   LevorantChar units[Size];
 };
+
+// Copies `words` to `out` and returns the end: a copy of known size, which
+// the compiler turns into a few wide moves.
+template <std::size_t Size>
+inline LevorantChar* Append(LevorantChar* out, const Words<Size>& words) noexcept {
+  std::memcpy(out, words.units, sizeof words.units);
+  return out + Size;
+}
 
 // The UTF-16 form of an ASCII literal, made at compile time.
 template <std::size_t N>
