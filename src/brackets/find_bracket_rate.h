@@ -42,12 +42,13 @@ constexpr bool BoundsArePositiveAndFinite() noexcept {
 }
 static_assert(BoundsArePositiveAndFinite(), "the keys keep the order of the values");
 
+// Eight keys a row, so that a table is 64 bytes and found with a shift.
 struct TableKeys {
-  // U1 to U6, then a key above every income.
-  std::array<std::int32_t, 7> upper;
+  // U1 to U6, then keys above every income.
+  std::array<std::int32_t, 8> upper;
   // The smallest income of each bracket: bracket 1 holds everything up to
   // U1, brackets 2 to 6 start at Uk-1 + 1, bracket 7 right above U6.
-  std::array<std::int32_t, 7> lowest;
+  std::array<std::int32_t, 8> lowest;
 };
 
 // The keys of every table, made at compile time from BracketTables.
@@ -57,7 +58,9 @@ inline constexpr auto Tables = [] {
     const BracketTable& upper = BracketTables[t];
     TableKeys& keys = tables[t];
     for (std::size_t k = 0; k < upper.size(); ++k) keys.upper[k] = Key(upper[k]);
-    keys.upper[upper.size()] = std::numeric_limits<std::int32_t>::max();
+    for (std::size_t k = upper.size(); k < keys.upper.size(); ++k) {
+      keys.upper[k] = std::numeric_limits<std::int32_t>::max();
+    }
     keys.lowest[0] = std::numeric_limits<std::int32_t>::min();
     for (std::size_t k = 1; k < upper.size(); ++k) keys.lowest[k] = Key(upper[k - 1] + 1.0f);
     keys.lowest[upper.size()] = Key(upper.back()) + 1;
