@@ -61,5 +61,7 @@ callgrind_annotate --inclusive=no --threshold=100 --auto=no "$profile" | awk -v 
       if (!(name in cost)) continue
       printf "%-56s %8.1f %6.1f %%\n", label[name], cost[name] / calls, 100 * cost[name] / total
     }
+    # callgrind.sh takes off the loop around an empty function, whose own
+    # two instructions this total keeps.
     printf "%-56s %8.1f\n", "all of it", total / calls
   }'
