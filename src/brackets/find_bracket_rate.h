@@ -79,7 +79,8 @@ constexpr std::optional<std::size_t> FindBracket(FilingType type, float income) 
   if (!IsFilingType(type)) return std::nullopt;
   const std::int32_t key = bracket_keys::Key(income);
   if ((key & 0x7FFFFFFF) > bracket_keys::Infinity) return std::nullopt;  // not a number
-  const bracket_keys::TableKeys& table = bracket_keys::Tables[static_cast<std::size_t>(type - Single)];
+  const bracket_keys::TableKeys& table =
+      bracket_keys::Tables[static_cast<std::size_t>(type - Single)];
 
   // How many bounds lie below the income, found in three comparisons: the
   // bracket above all of them.

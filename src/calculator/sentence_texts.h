@@ -1,5 +1,6 @@
-// The fixed English words of the sentences that TaxCalculator returns, as
-// UTF-16 code units ready to copy.
+// The fixed English words of the sentences that TaxCalculator returns, and
+// the end of an estimate sentence for each bracket, as UTF-16 code units
+// ready to copy.
 #ifndef LEVORANT_CALCULATOR_SENTENCE_TEXTS_H
 #define LEVORANT_CALCULATOR_SENTENCE_TEXTS_H
 
@@ -68,7 +69,8 @@ constexpr LevorantChar* WriteEstimateRest(LevorantChar* out, std::size_t bracket
 inline constexpr std::size_t EstimateRestCapacity = [] {
   std::size_t longest = 0;
   for (std::size_t k = 0; k < BracketRates.size(); ++k) {
-    LevorantChar text[std::size(EstimateRate.units) + FixedFormatCapacity + std::size(EstimateEnd.units) + 1]{};
+    LevorantChar text[std::size(EstimateRate.units) + FixedFormatCapacity +
+                      std::size(EstimateEnd.units) + 1]{};
     const auto length = static_cast<std::size_t>(WriteEstimateRest(text, k) - text);
     if (length > longest) longest = length;
   }

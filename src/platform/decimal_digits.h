@@ -86,7 +86,8 @@ template <int Length, typename Fraction>
 struct FixedPointDigits {
   using Product = typename Wider<Fraction>::Type;
   static constexpr int Width = 8 * sizeof(Fraction);
-  static_assert(Length >= 3 && Length <= 9, "more digits than one 32-bit number has");
+  static_assert(Length >= 3 && Length <= 9,
+                "shorter numbers need no product, longer ones are split");
   static constexpr int LeadingDigits = Length % 2 == 1 ? 1 : 2;
   static constexpr int Pairs = (Length - LeadingDigits) / 2;
 

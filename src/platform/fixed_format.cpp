@@ -56,7 +56,8 @@ LevorantChar* WriteUnsigned64(LevorantChar* out, std::uint64_t n) noexcept {
 // mantissa * 2^exponent for exponents beyond LargestWordExponent: the
 // mantissa times the limbs of 2^exponent.
 LevorantChar* WriteHuge(LevorantChar* out, std::uint32_t mantissa, int exponent) noexcept {
-  const LimbNumber& power = PowersOfTwo[static_cast<std::size_t>(exponent - LargestWordExponent - 1)];
+  const LimbNumber& power =
+      PowersOfTwo[static_cast<std::size_t>(exponent - LargestWordExponent - 1)];
   LimbNumber limbs{};
   std::uint64_t carry = 0;
   std::size_t used = 0;

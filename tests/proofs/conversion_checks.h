@@ -88,9 +88,10 @@ std::uint64_t DigitFailures(std::uint32_t first, std::uint32_t last, std::uint32
                             std::uint32_t* failed) {
   std::uint64_t failures = 0;
   for (std::uint64_t n = first; n < last; n += stride) {
-    bool ok = WritesDigits<Length, std::uint32_t>(static_cast<std::uint32_t>(n));
-    if constexpr (HasWideFraction) ok = ok && WritesDigits<Length, std::uint64_t>(static_cast<std::uint32_t>(n));
-    if (!ok && failures++ == 0) *failed = static_cast<std::uint32_t>(n);
+    const auto number = static_cast<std::uint32_t>(n);
+    bool ok = WritesDigits<Length, std::uint32_t>(number);
+    if constexpr (HasWideFraction) ok = ok && WritesDigits<Length, std::uint64_t>(number);
+    if (!ok && failures++ == 0) *failed = number;
   }
   return failures;
 }

@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
           digitsChecked.fetch_add(from < to ? (to - from - 1) / step + 1 : 0);
           if (failures != 0 && digitFailures.fetch_add(failures) < 20) {
             const std::lock_guard<std::mutex> lock(report);
-            std::printf("DIFFERENT digits of %u as %d digits\n", static_cast<unsigned>(failed), length);
+            std::printf("DIFFERENT digits of %u as %d digits\n", static_cast<unsigned>(failed),
+                        length);
           }
         }
       });
