@@ -121,6 +121,18 @@ struct FixedPointDigits {
   static_assert(Shift < Width - 1 && Multiplier < Word, "one multiplication");
 };
 
+// Makes the compiler take `value` as it is, in a register of its own, and
+// emits nothing. gcc otherwise moves the low half of each 128-bit product
+// out of the multiplier's register and back, two needless moves a pair.
+template <typename T>
+inline void KeepInRegister(T& value) noexcept {
+#if defined(__GNUC__)
+  __asm__("" : "+r"(value));
+#else
+  static_cast<void>(value);
+#endif
+}
+
 // Writes n, below 10^Length, as exactly Length digits (leading zeros
 // included) with, if `Point`, a '.' before the last two; returns the end.
 template <int Length, bool Point = false, typename Fraction = NativeFraction>
@@ -147,6 +159,9 @@ constexpr LevorantChar* WriteDigits(LevorantChar* out, std::uint32_t n) noexcept
       if (Point && i == F::Pairs - 1) *out++ = u'.';
       const Product next = Product{fraction} * 100;
       fraction = static_cast<Fraction>(next);
+      if constexpr (sizeof(Fraction) == 8) {
+        if (!__builtin_is_constant_evaluated()) KeepInRegister(fraction);
+      }
       WritePair(out, static_cast<std::size_t>(next >> F::Width));
       out += 2;
     }
