@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Instructions per TaxCalculator call, counted with callgrind, beside the
-# straightforward C-library port (tests/reference), and the cost of long
-# texts against their length.
+# straightforward C-library port (tests/reference): the typical mix, where
+# its instructions go, single incomes, and the cost of long texts against
+# their length.
 #
 #   benchmarks/callgrind.sh [BUILD_DIR]      (default: out/bench)
 #
 # BUILD_DIR holds levorant_callgrind_driver (cmake --preset bench, or any
 # build with LEVORANT_BUILD_BENCHMARKS=ON). Only the driver's measured loop
 # is collected, after a warm-up pass; the same loop around an empty function
-# is subtracted, so start-up and the loop itself do not count.
+# is subtracted, so start-up and the loop itself do not count. The
+# breakdown needs the library's debug information (the bench build has it)
+# to tell the parts apart where they are inlined into TaxCalculator.
 #
-# Fails (exit 1) when the library takes more than 0.10 of the reference's
+# Fails (exit 1) when the library takes more than 0.04 of the reference's
 # instructions per call on the typical mix, or when the cost per code unit
 # of long texts is not constant.
 set -euo pipefail
@@ -41,17 +44,30 @@ per_call() {
   awk -v ir="$ir" -v base="$base" -v calls="$calls" 'BEGIN { printf "%.1f", (ir - base) / calls }'
 }
 
+target=0.04
 status=0
-echo "== typical mix: instructions per call (x86-64 callgrind)"
+echo "== typical mix: instructions per call ($(uname -m) callgrind)"
 library=$(per_call library mix 50)
 reference=$(per_call reference mix 50)
 ratio=$(awk -v a="$library" -v b="$reference" 'BEGIN { printf "%.4f", a / b }')
 printf '%-34s %10s\n' "TaxCalculator" "$library" "reference port" "$reference"
-printf '%-34s %10s   (target: at most 0.10)\n' "ratio" "$ratio"
-if ! awk -v r="$ratio" 'BEGIN { exit !(r <= 0.10) }'; then
-  echo "FAIL: the library takes more than 0.10 of the reference port's instructions" >&2
+printf '%-34s %10s   (target: at most %s)\n' "ratio" "$ratio" "$target"
+if ! awk -v r="$ratio" -v t="$target" 'BEGIN { exit !(r <= t) }'; then
+  echo "FAIL: the library takes more than $target of the reference port's instructions" >&2
   status=1
 fi
+
+echo
+echo "== typical mix: where the instructions of a call go"
+bash "$(dirname "$0")/callgrind_breakdown.sh" "$build" mix 50
+
+echo
+echo "== single incomes: instructions per call (each with filing types 1 to 4)"
+printf '%-34s %10s %16s\n' income TaxCalculator "reference port"
+for income in 50000 523600.02 abc 16777217.000000001 123456789012345678901234567890; do
+  printf '%-34s %10s %16s\n' "$income" "$(per_call library "income:$income" 50)" \
+    "$(per_call reference "income:$income" 50)"
+done
 
 echo
 echo "== long texts: instructions per call and per code unit (filing type 1)"

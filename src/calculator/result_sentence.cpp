@@ -1,50 +1,20 @@
+// The sentences that are not estimates.
 #include "result_sentence.h"
 
 #include <charconv>
-#include <cstring>
+#include <iterator>
 
-#include "../platform/fixed_format.h"
 #include "sentence_texts.h"
 
 namespace levorant {
-namespace {
 
-template <std::size_t Size>
-constexpr std::size_t SizeOf(const sentence::Words<Size>&) noexcept {
-  return Size;
-}
-
-static_assert(SizeOf(sentence::EstimateIncome) + SizeOf(sentence::EstimateTax) +
-                      SizeOf(sentence::EstimateRate) + SizeOf(sentence::EstimateEnd) +
-                      3 * FixedFormatCapacity <
-                  ResultCapacity,
-              "an estimate sentence always fits");
-static_assert(SizeOf(sentence::UnknownFilingType) + SizeOf(sentence::UnknownFilingTypeEnd) + 11 <
+static_assert(std::size(sentence::UnknownFilingType.units) +
+                      std::size(sentence::UnknownFilingTypeEnd.units) + 11 <
                   ResultCapacity,
               "the filing type sentence always fits");
 
-// A copy of known size: the compiler turns it into a few wide moves.
-template <std::size_t Size>
-inline LevorantChar* Append(LevorantChar* out, const sentence::Words<Size>& words) noexcept {
-  std::memcpy(out, words.units, sizeof words.units);
-  return out + Size;
-}
-
-}  // namespace
-
-void WriteEstimateSentence(LevorantChar* out, float income, float tax, float rate) noexcept {
-  const float percent = rate * 100.0f;
-  out = Append(out, sentence::EstimateIncome);
-  out = FormatFixed2(out, income);
-  out = Append(out, sentence::EstimateTax);
-  out = FormatFixed2(out, tax);
-  out = Append(out, sentence::EstimateRate);
-  out = FormatFixed2(out, percent);
-  out = Append(out, sentence::EstimateEnd);
-  *out = 0;
-}
-
 void WriteUnknownFilingTypeSentence(LevorantChar* out, std::int32_t type) noexcept {
+  using sentence::Append;
   char number[12];
   const char* const end = std::to_chars(number, number + sizeof number, type).ptr;
   out = Append(out, sentence::UnknownFilingType);
@@ -54,7 +24,7 @@ void WriteUnknownFilingTypeSentence(LevorantChar* out, std::int32_t type) noexce
 }
 
 void WriteNoIncomeSentence(LevorantChar* out) noexcept {
-  *Append(out, sentence::NoIncome) = 0;
+  *sentence::Append(out, sentence::NoIncome) = 0;
 }
 
 }  // namespace levorant

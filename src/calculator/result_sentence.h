@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
+#include "../platform/fixed_format.h"
 #include "levorant.h"
+#include "sentence_texts.h"
 
 namespace levorant {
 
@@ -16,8 +19,24 @@ inline constexpr std::size_t ResultCapacity = 1000;
 // ResultCapacity code units; every sentence fits with room to spare.
 
 // "The income taxes on a yearly income of $<income> is $<tax> with a
-// <rate x 100> % tax bracket rate.", each amount as printf's "%.2f".
-void WriteEstimateSentence(LevorantChar* out, float income, float tax, float rate) noexcept;
+// <rate x 100> % tax bracket rate.", each amount as printf's "%.2f", for
+// the rate of `bracket` (0 to 6, as BracketRates). Inline: it is most of
+// every call.
+inline void WriteEstimateSentence(LevorantChar* out, float income, float tax,
+                                  std::size_t bracket) noexcept {
+  static_assert(std::size(sentence::EstimateIncome.units) + std::size(sentence::EstimateTax.units) +
+                        2 * FixedFormatCapacity + sentence::EstimateRestCapacity <=
+                    ResultCapacity,
+                "an estimate sentence always fits");
+  using sentence::Append;
+  out = Append(out, sentence::EstimateIncome);
+  out = FormatFixed2(out, income);
+  out = Append(out, sentence::EstimateTax);
+  out = FormatFixed2(out, tax);
+  // The rate and the words after it, with the terminator, were written at
+  // compile time.
+  Append(out, sentence::EstimateRests[bracket]);
+}
 
 // The sentence for a filing type other than 1 to 4, with `type` in decimal.
 void WriteUnknownFilingTypeSentence(LevorantChar* out, std::int32_t type) noexcept;

@@ -2,6 +2,7 @@
 // sentence into storage that belongs to the calling thread.
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <optional>
 
@@ -20,15 +21,16 @@ namespace {
 // stays intact until this thread calls again.
 thread_local LevorantChar ResultText[levorant::ResultCapacity];
 
-// The rate for a known filing type and any income the reader can give. An
-// income strictly inside a one-dollar gap (Uk < income < Uk + 1) gets the
-// rate that the next whole dollar gets, as the schedule reads "over Uk but
-// not over Uk+1"; the lookup itself gives no rate there.
-float RateFor(levorant::FilingType type, float income) noexcept {
-  std::optional<float> rate = levorant::FindBracketRate(type, income);
-  if (!rate) rate = levorant::FindBracketRate(type, std::ceil(income));
-  // Only a NaN income is left without a rate, and the reader never gives one.
-  return rate.value_or(std::numeric_limits<float>::quiet_NaN());
+// The bracket for a known filing type and any income the reader can give.
+// An income strictly inside a one-dollar gap (Uk < income < Uk + 1) gets
+// the bracket that the next whole dollar gets, as the schedule reads "over
+// Uk but not over Uk+1"; the lookup itself gives no bracket there.
+std::size_t BracketFor(levorant::FilingType type, float income) noexcept {
+  std::optional<std::size_t> bracket = levorant::FindBracket(type, income);
+  if (!bracket) bracket = levorant::FindBracket(type, std::ceil(income));
+  // Only a NaN income is left without a bracket, and the reader never
+  // gives one.
+  return bracket.value_or(0);
 }
 
 }  // namespace
@@ -52,8 +54,8 @@ TaxCalculator(int32_t filingType, const LevorantChar* income) {
   }
   // Read in double, then round to single: the income from here on.
   const float amount = static_cast<float>(levorant::ReadDecimal(income));
-  const float rate = RateFor(filingType, amount);
-  const float tax = rate * amount;
-  levorant::WriteEstimateSentence(result, amount, tax, rate);
+  const std::size_t bracket = BracketFor(filingType, amount);
+  const float tax = levorant::BracketRates[bracket] * amount;
+  levorant::WriteEstimateSentence(result, amount, tax, bracket);
   return result;
 }

@@ -1,6 +1,10 @@
 // Comparisons of the hand-written conversions with the C library's own, for
 // the long proofs and the sampled test alike:
 //  - FormatFixed2 against snprintf("%.2f") for one float bit pattern;
+//  - the fixed-point digit writer under it, with 32-bit and (where the
+//    compiler has a 128-bit product) 64-bit fractions, against digits taken
+//    one by one with % 10: the exhaustive float proof only runs the
+//    machine's own width, so the other is checked here;
 //  - ReadDecimal against strtod for one decimal text, with a generator of
 //    texts that reach every path of the reader.
 // The C library runs in the C locale: nothing here calls setlocale.
@@ -17,6 +21,7 @@
 #include <string>
 
 #include "levorant.h"
+#include "platform/decimal_digits.h"
 #include "platform/decimal_reader.h"
 #include "platform/fixed_format.h"
 
@@ -54,6 +59,41 @@ inline bool FormatsLikePrintf(std::uint32_t bits, std::string* mine, std::string
   *mine = Formatted(bits);
   *theirs = Printed(bits);
   return *mine == *theirs;
+}
+
+// The fraction widths the digit writer can use on this machine.
+#if defined(__SIZEOF_INT128__)
+inline constexpr bool HasWideFraction = true;
+#else
+inline constexpr bool HasWideFraction = false;
+#endif
+
+// True when WriteDigits<Length> with `Fraction` writes the Length digits of
+// n (below 10^Length, leading zeros included).
+template <int Length, typename Fraction>
+bool WritesDigits(std::uint32_t n) {
+  LevorantChar mine[static_cast<std::size_t>(Length)];
+  levorant::decimal::WriteDigits<Length, false, Fraction>(mine, n);
+  for (int i = Length - 1; i >= 0; --i, n /= 10) {
+    if (mine[i] != static_cast<LevorantChar>(u'0' + n % 10)) return false;
+  }
+  return true;
+}
+
+// Checks WriteDigits<Length> for both widths on every stride-th n from
+// `first` below `last` (within 10^Length); returns how many failed and
+// leaves the first failure in *failed.
+template <int Length>
+std::uint64_t DigitFailures(std::uint32_t first, std::uint32_t last, std::uint32_t stride,
+                            std::uint32_t* failed) {
+  std::uint64_t failures = 0;
+  for (std::uint64_t n = first; n < last; n += stride) {
+    const auto number = static_cast<std::uint32_t>(n);
+    bool ok = WritesDigits<Length, std::uint32_t>(number);
+    if constexpr (HasWideFraction) ok = ok && WritesDigits<Length, std::uint64_t>(number);
+    if (!ok && failures++ == 0) *failed = number;
+  }
+  return failures;
 }
 
 inline std::uint64_t Bits(double d) {

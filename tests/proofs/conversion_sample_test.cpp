@@ -1,16 +1,21 @@
 // A sampled run of the conversion proofs, quick enough for every target and
 // for valgrind: FormatFixed2 against snprintf("%.2f") on every power of two,
 // every exact half cent below 2^13 and a stride through the rest, and random
-// bit patterns; ReadDecimal against strtod on generated texts. The
+// bit patterns; the digit writer under it with both fraction widths; the
+// rate texts made at compile time against FormatFixed2 at run time;
+// ReadDecimal against strtod on generated texts. The
 // exhaustive run is levorant_format_proof, the long one levorant_reader_proof.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "brackets/bracket_tables.h"
+#include "calculator/sentence_texts.h"
 #include "conversion_checks.h"
 
 namespace {
@@ -66,6 +71,39 @@ TEST(FormatFixed2Sample, RandomBitPatterns) {
   std::uniform_real_distribution<float> amounts(-3e6f, 3e6f);
   for (int i = 0; i < 30000; ++i) patterns.push_back(BitsOf(amounts(random)));
   ExpectFormatsLikePrintf(patterns);
+}
+
+TEST(DigitWriterSample, EveryLengthBothFractionWidths) {
+  // Every number up to 10^5 and a stride through the longer lengths; the
+  // format proof checks them all.
+  std::uint32_t failed = 0;
+  EXPECT_EQ(levorant_proof::DigitFailures<3>(0, 1000, 1, &failed), 0u) << failed;
+  EXPECT_EQ(levorant_proof::DigitFailures<4>(0, 10000, 1, &failed), 0u) << failed;
+  EXPECT_EQ(levorant_proof::DigitFailures<5>(0, 100000, 1, &failed), 0u) << failed;
+  EXPECT_EQ(levorant_proof::DigitFailures<6>(0, 1000000, 7, &failed), 0u) << failed;
+  EXPECT_EQ(levorant_proof::DigitFailures<7>(0, 10000000, 71, &failed), 0u) << failed;
+  EXPECT_EQ(levorant_proof::DigitFailures<8>(0, 100000000, 701, &failed), 0u) << failed;
+  EXPECT_EQ(levorant_proof::DigitFailures<9>(0, 1000000000, 7001, &failed), 0u) << failed;
+  // The largest of each length, where the fixed-point error is largest.
+  EXPECT_EQ(levorant_proof::DigitFailures<9>(999990000, 1000000000, 1, &failed), 0u) << failed;
+  EXPECT_EQ(levorant_proof::DigitFailures<7>(9999000, 10000000, 1, &failed), 0u) << failed;
+}
+
+// The rate texts of the sentences are formatted at compile time; on every
+// target they must be what FormatFixed2 writes at run time for rate x 100
+// computed at run time.
+TEST(EstimateRests, EqualTheRateFormattedAtRunTime) {
+  for (std::size_t k = 0; k < levorant::BracketRates.size(); ++k) {
+    volatile float rate = levorant::BracketRates[k];  // computed at run time below
+    std::basic_string<LevorantChar> expected(std::begin(levorant::sentence::EstimateRate.units),
+                                             std::end(levorant::sentence::EstimateRate.units));
+    LevorantChar percent[levorant::FixedFormatCapacity];
+    expected.append(percent, levorant::FormatFixed2(percent, rate * 100.0f));
+    expected.append(std::begin(levorant::sentence::EstimateEnd.units),
+                    std::end(levorant::sentence::EstimateEnd.units));
+    const std::basic_string<LevorantChar> made(levorant::sentence::EstimateRests[k].units);
+    EXPECT_TRUE(made == expected) << "bracket " << k;
+  }
 }
 
 TEST(ReadDecimalSample, GeneratedTextsReadLikeStrtod) {

@@ -7,7 +7,10 @@
 // --stride S checks every S-th pattern only (for a quick run or a small
 // machine), and then also every power of two and every exact half cent
 // (the odd multiples of 1/8), both signs; the default, 1, checks all
-// patterns. Prints the first differences and exits 1 on any.
+// patterns. Then the digit writer under FormatFixed2 is checked on every
+// (stride-th) number below 10^L for each of its lengths L = 3 to 9, with
+// both fraction widths: the float patterns only run this machine's width.
+// Prints the first differences and exits 1 on any.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -98,6 +101,55 @@ int main(int argc, char** argv) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+  // The digit writer: every length, every number below 10^length.
+  const auto digitStart = std::chrono::steady_clock::now();
+  std::atomic<std::uint64_t> digitsChecked{0};
+  std::atomic<std::uint64_t> digitFailures{0};
+  for (int length = 3; length <= 9; ++length) {
+    std::uint64_t limit = 1;
+    for (int i = 0; i < length; ++i) limit *= 10;
+    std::atomic<std::uint64_t> nextBlock{0};
+    std::vector<std::thread> writers;
+    for (unsigned t = 0; t < threads; ++t) {
+      writers.emplace_back([&, length, limit] {
+        for (;;) {
+          const std::uint64_t first = nextBlock.fetch_add(Chunk);
+          if (first >= limit) break;
+          const std::uint64_t last = first + Chunk < limit ? first + Chunk : limit;
+          const auto from = static_cast<std::uint32_t>((first + stride - 1) / stride * stride);
+          const auto to = static_cast<std::uint32_t>(last);
+          const auto step = static_cast<std::uint32_t>(stride);
+          std::uint32_t failed = 0;
+          std::uint64_t failures = 0;
+          switch (length) {
+            case 3: failures = levorant_proof::DigitFailures<3>(from, to, step, &failed); break;
+            case 4: failures = levorant_proof::DigitFailures<4>(from, to, step, &failed); break;
+            case 5: failures = levorant_proof::DigitFailures<5>(from, to, step, &failed); break;
+            case 6: failures = levorant_proof::DigitFailures<6>(from, to, step, &failed); break;
+            case 7: failures = levorant_proof::DigitFailures<7>(from, to, step, &failed); break;
+            case 8: failures = levorant_proof::DigitFailures<8>(from, to, step, &failed); break;
+            default: failures = levorant_proof::DigitFailures<9>(from, to, step, &failed); break;
+          }
+          digitsChecked.fetch_add(from < to ? (to - from - 1) / step + 1 : 0);
+          if (failures != 0 && digitFailures.fetch_add(failures) < 20) {
+            const std::lock_guard<std::mutex> lock(report);
+            std::printf("DIFFERENT digits of %u as %d digits\n", static_cast<unsigned>(failed),
+                        length);
+          }
+        }
+      });
+    }
+    for (std::thread& w : writers) w.join();
+  }
+  const double digitSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - digitStart).count();
+  std::printf("digit writer: %llu numbers checked (stride %llu, lengths 3 to 9, %s fractions) "
+              "in %.1f s, %llu different\n",
+              static_cast<unsigned long long>(digitsChecked.load()),
+              static_cast<unsigned long long>(stride),
+              levorant_proof::HasWideFraction ? "32- and 64-bit" : "32-bit", digitSeconds,
+              static_cast<unsigned long long>(digitFailures.load()));
+
   std::printf("format proof: %llu float bit patterns checked (stride %llu%s) on %u threads in %.1f s, "
               "%llu different\n",
               static_cast<unsigned long long>(checked.load()), static_cast<unsigned long long>(stride),
@@ -106,5 +158,5 @@ int main(int argc, char** argv) {
     std::printf("format proof: not every pattern was checked\n");
     return 1;
   }
-  return differences.load() == 0 ? 0 : 1;
+  return differences.load() == 0 && digitFailures.load() == 0 ? 0 : 1;
 }
