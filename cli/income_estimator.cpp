@@ -51,7 +51,7 @@ bool IncomeEstimator::Write(std::string_view income, std::size_t units,
                             const LevorantChar* sentence) {
   const IncomeProblem problem = strict_ ? CheckIncome(income) : IncomeProblem::None;
   if (format_ == RecordFormat::Sentence && problem == IncomeProblem::None) {
-    out_.AppendUtf16Line(sentence);
+    out_.AppendSentenceLine(sentence);
     return true;
   }
   std::string_view text;

@@ -55,7 +55,7 @@ class IncomeEstimator {
     text_[units] = 0;
     const LevorantChar* const sentence = TaxCalculator(filing_type_, text_.get());
     if (!plain_) return Write(income, units, sentence);
-    out_.AppendUtf16Line(sentence);
+    out_.AppendSentenceLine(sentence);
     return true;
   }
 

@@ -31,22 +31,23 @@ void OutputBuffer::Append(std::string_view bytes) {
   used_ += bytes.size();
 }
 
-void OutputBuffer::FinishLine(const LevorantChar* text, std::size_t copied) {
+void OutputBuffer::FinishLine(const LevorantChar* sentence, std::size_t copied) {
   used_ += copied;
-  AppendUtf16(text + copied);
+  AppendUtf16(sentence + copied, LEVORANT_RESULT_CAPACITY - copied);
   EndLine();
 }
 
-void OutputBuffer::AppendUtf16(const LevorantChar* text) {
+void OutputBuffer::AppendUtf16(const LevorantChar* text, std::size_t readable) {
   for (;;) {
-    char* out = Reserve(AsciiRun + Utf8BlockSlack);
-    const std::size_t copied = CopyAsciiPrefix(text, out, AsciiRun);
-    text += copied, out += copied;
+    // Room for a run and for the character after it.
+    char* out = Reserve(AsciiRun + 4);
+    const std::size_t copied = CopyAsciiPrefix(text, readable, out, AsciiRun);
+    text += copied, out += copied, readable -= copied;
     if (*text == 0) return Commit(out);
     if (copied < AsciiRun) {
       std::size_t taken = 0;
       out = EncodeUtf8Character(text, taken, out);
-      text += taken;
+      text += taken, readable -= taken;
     }
     Commit(out);
   }

@@ -29,15 +29,18 @@ class OutputBuffer {
   void Append(std::string_view bytes);
   void Append(char byte) { *Reserve(1) = byte, ++used_; }
 
-  // Appends NUL-terminated UTF-16 text as UTF-8.
-  void AppendUtf16(const LevorantChar* text);
+  // Appends NUL-terminated UTF-16 text as UTF-8; the text lies in `readable`
+  // units that may all be read (see CopyAsciiPrefix).
+  void AppendUtf16(const LevorantChar* text, std::size_t readable);
 
-  // Appends NUL-terminated UTF-16 text as UTF-8 and ends the line.
-  void AppendUtf16Line(const LevorantChar* text) {
-    // The common case inline: the whole text in one ASCII run.
-    char* const out = Reserve(AsciiRun + Utf8BlockSlack);
-    const std::size_t copied = CopyAsciiPrefix(text, out, AsciiRun);
-    if (text[copied] != 0 || line_by_line_) return FinishLine(text, copied);
+  // Appends a sentence that TaxCalculator returned as UTF-8 and ends the
+  // line. The sentence is read in blocks of its storage, which has
+  // LEVORANT_RESULT_CAPACITY units.
+  void AppendSentenceLine(const LevorantChar* sentence) {
+    // The common case inline: the whole sentence in one ASCII run.
+    char* const out = Reserve(AsciiRun + 1);
+    const std::size_t copied = CopyAsciiPrefix(sentence, LEVORANT_RESULT_CAPACITY, out, AsciiRun);
+    if (sentence[copied] != 0 || line_by_line_) return FinishLine(sentence, copied);
     out[copied] = '\n';
     used_ += copied + 1;
   }
@@ -57,8 +60,8 @@ class OutputBuffer {
   static constexpr std::size_t AsciiRun = 256;
 
   void MakeRoom(std::size_t size);
-  // AppendUtf16Line after `copied` units were put at the end.
-  void FinishLine(const LevorantChar* text, std::size_t copied);
+  // AppendSentenceLine after `copied` units were put at the end.
+  void FinishLine(const LevorantChar* sentence, std::size_t copied);
 
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;

@@ -52,11 +52,13 @@ char* EncodeUtf8(const LevorantChar* text, std::size_t count, char* out);
 
 // Copies the ASCII characters at the start of the NUL-terminated text to out
 // as bytes, at most `room` of them, and returns how many it copied; it stops
-// at the terminator and at the first other character. It may store up to
-// Utf8BlockSlack bytes past those it counts (out has room for room +
-// Utf8BlockSlack), and it reads the text in blocks that never cross a
-// memory page the terminator is not in.
-std::size_t CopyAsciiPrefix(const LevorantChar* text, char* out, std::size_t room);
+// at the terminator and at the first other character. The text lies in
+// `readable` units that may all be read (the terminator among them), and it
+// reads them in blocks, not stopping at the terminator: a sentence of the
+// library has LEVORANT_RESULT_CAPACITY of them. It may store bytes past
+// those it counts, but never more than `room` bytes.
+std::size_t CopyAsciiPrefix(const LevorantChar* text, std::size_t readable, char* out,
+                            std::size_t room);
 
 // Encodes one character that starts at text (not the terminator) as UTF-8 at
 // out (room for 4 bytes): a surrogate pair as one code point, a lone

@@ -59,6 +59,13 @@ typedef uint_least16_t LevorantChar;
 #  define LEVORANT_CALL
 #endif
 
+/* The storage of a returned sentence, in code units: the pointer that
+ * TaxCalculator returns addresses this many, all of them the calling
+ * thread's and all of them readable; the sentence and its terminator come
+ * first. A host may read it in whole blocks without finding the terminator
+ * first, as long as it reads no further than this. */
+#define LEVORANT_RESULT_CAPACITY 1000
+
 /* Estimates the tax for one filing type and one income.
  *
  * filingType: LEVORANT_SINGLE to LEVORANT_HEAD_OF_HOUSEHOLD.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,11 +67,17 @@ TEST(Threads, EachThreadKeepsItsOwnSentence) {
   }
   for (std::thread& thread : threads) thread.join();
 
+  // Each thread's storage is the whole LEVORANT_RESULT_CAPACITY units that
+  // the interface promises: no two of them overlap.
+  const auto apart = [](const LevorantChar* a, const LevorantChar* b) {
+    const auto x = reinterpret_cast<std::uintptr_t>(a), y = reinterpret_cast<std::uintptr_t>(b);
+    return (x > y ? x - y : y - x) >= LEVORANT_RESULT_CAPACITY * sizeof(LevorantChar);
+  };
   for (std::size_t t = 0; t < Count; ++t) {
     EXPECT_EQ(first[t], expected[t]) << "thread " << t;
     EXPECT_EQ(last[t], expected[t]) << "thread " << t;
-    for (std::size_t u = 0; u < t; ++u) EXPECT_NE(pointers[t], pointers[u]) << "threads " << u << ", " << t;
-    EXPECT_NE(pointers[t], mine);
+    for (std::size_t u = 0; u < t; ++u) EXPECT_TRUE(apart(pointers[t], pointers[u])) << "threads " << u << ", " << t;
+    EXPECT_TRUE(apart(pointers[t], mine)) << "thread " << t;
   }
   EXPECT_EQ(levorant_test::Narrow(mine), mine_text);
   EXPECT_EQ(mine_text, levorant_test::UnknownFilingType("7"));

@@ -12,8 +12,9 @@
 
 namespace levorant {
 
-// Storage of one result sentence in code units, terminating NUL included.
-inline constexpr std::size_t ResultCapacity = 1000;
+// Storage of one result sentence in code units, terminating NUL included,
+// as the interface promises its hosts.
+inline constexpr std::size_t ResultCapacity = LEVORANT_RESULT_CAPACITY;
 
 // Each writes one NUL-terminated sentence to `out`, which holds
 // ResultCapacity code units; every sentence fits with room to spare.

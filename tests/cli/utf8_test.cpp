@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -98,28 +99,28 @@ TEST(Utf8Encode, SurrogatesAndLoneSurrogates) {
   EXPECT_EQ(std::string(out, levorant::cli::EncodeUtf8(pair, 1, out)), "\xEF\xBF\xBD");
 }
 
-// Three pages, so that a text can end right at a page end with the next page
-// still there (the blocks must stop at the page end all the same).
-alignas(4096) LevorantChar pages[3 * 4096 / sizeof(LevorantChar)];
-
-TEST(CopyAsciiPrefix, StopsAtTheFirstOtherUnitAnywhere) {
-  constexpr std::size_t PageUnits = 4096 / sizeof(LevorantChar);
+// Each text at the end of a heap block of exactly the units it may read, so
+// that a block read past them is caught by AddressSanitizer and valgrind.
+TEST(CopyAsciiPrefix, StopsAtTheFirstOtherUnitWithinWhatItMayRead) {
   const LevorantChar stops[] = {0, 0x80, 0xFF, 0x100, 0x7FFF, 0x8000, 0xD800, 0xFFFF};
-  for (const std::size_t start : {std::size_t{0}, std::size_t{1}, PageUnits - 200, PageUnits - 97,
-                                  PageUnits - 64, PageUnits - 17, PageUnits - 1}) {
-    for (std::size_t length = 0; length <= 150; ++length) {
-      for (const LevorantChar stop : stops) {
-        LevorantChar* const text = pages + start;
-        for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<LevorantChar>('0' + i % 75);
+  for (std::size_t length = 0; length <= 150; ++length) {
+    for (const LevorantChar stop : stops) {
+      for (const std::size_t beyond : {std::size_t{0}, std::size_t{1}, std::size_t{15},
+                                       std::size_t{16}, std::size_t{31}, std::size_t{40}}) {
+        // The text, the stop, the terminator, and `beyond` more units.
+        const std::size_t readable = length + 2 + beyond;
+        const std::unique_ptr<LevorantChar[]> text(new LevorantChar[readable]);
+        for (std::size_t i = 0; i < readable; ++i) text[i] = static_cast<LevorantChar>('0' + i % 75);
         text[length] = stop;
         text[length + 1] = 0;
         for (const std::size_t room : {std::size_t{0}, std::size_t{15}, std::size_t{32},
                                        std::size_t{100}, std::size_t{256}}) {
-          char out[256 + levorant::cli::Utf8BlockSlack];
-          const std::size_t copied = levorant::cli::CopyAsciiPrefix(text, out, room);
+          const std::unique_ptr<char[]> out(new char[room]);
+          const std::size_t copied =
+              levorant::cli::CopyAsciiPrefix(text.get(), readable, out.get(), room);
           const std::size_t expected = length < room ? length : room;
-          ASSERT_EQ(copied, expected) << "start " << start << " length " << length << " stop "
-                                      << stop << " room " << room;
+          ASSERT_EQ(copied, expected) << "length " << length << " stop " << stop << " beyond "
+                                      << beyond << " room " << room;
           for (std::size_t i = 0; i < copied; ++i) {
             ASSERT_EQ(out[i], static_cast<char>(text[i])) << "unit " << i;
           }
