@@ -31,6 +31,10 @@ test('npm pack gives a tarball that installs offline into a fresh project and wo
 
   const project = join(work, 'project');
   cpSync(join(packageDir, 'test', 'fixtures', 'project'), project, { recursive: true });
+  // A fresh project's manifest, as `npm init` makes one; the install below
+  // adds the dependency and writes the lock file.
+  writeFileSync(join(project, 'package.json'),
+    `${JSON.stringify({ name: 'levorant-pack-test', private: true, type: 'module' }, null, 2)}\n`);
   const installed = npm(['install', join(work, filename)], project);
   assert.equal(installed.status, 0, installed.stderr);
   const manifest = JSON.parse(readFileSync(join(project, 'package.json'), 'utf8'));
