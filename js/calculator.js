@@ -96,9 +96,7 @@ export function bindTaxCalculator(instance, makeReader = textDecoderReader) {
   }
 
   function readSentence(address) {
-    let end = address >>> 1;
-    while (units[end] !== 0) ++end;
-    return readText(address, end * 2);
+    return readText(address, units.indexOf(0, address >>> 1) * 2);
   }
 
   /**
