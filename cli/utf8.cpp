@@ -183,10 +183,6 @@ char* EncodeUtf8(const LevorantChar* text, std::size_t count, char* out) {
   return out;
 }
 
-namespace {
-
-// Copies ASCII units one at a time from text[i] up to index `end` (at most);
-// returns where it stopped.
 std::size_t CopyAsciiUnits(const LevorantChar* text, char* out, std::size_t i, std::size_t end) {
   for (; i < end; ++i) {
     const char16_t unit = Unit(text, i);
@@ -194,62 +190,6 @@ std::size_t CopyAsciiUnits(const LevorantChar* text, char* out, std::size_t i, s
     out[i] = static_cast<char>(unit);
   }
   return i;
-}
-
-}  // namespace
-
-std::size_t CopyAsciiPrefix(const LevorantChar* text, std::size_t readable, char* out,
-                            std::size_t room) {
-  std::size_t i = 0;
-#if defined(LEVORANT_CLI_SSE2)
-  // Blocks of 16 units (32 bytes), as long as a block stays within the
-  // readable units and the room; units past the terminator are not used.
-  // Saturated to bytes, a unit stays itself if it is below 0x100 and becomes
-  // 0xFF (up to 0x7FFF) or 0 (from 0x8000): so a byte is in 1..0x7F,
-  // positive as a signed byte, exactly for an ASCII unit other than the
-  // terminator. Returns a bit per unit, set for those.
-  const __m128i zero = _mm_setzero_si128();
-  const auto copy_block = [&](std::size_t at) {
-    const __m128i bytes =
-        _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 8)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), bytes);
-    return _mm_cmpgt_epi8(bytes, zero);
-  };
-  const auto first_other = [](__m128i ascii) {
-    return static_cast<std::size_t>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(ascii))));
-  };
-  const auto all_ascii = [](__m128i ascii) { return _mm_movemask_epi8(ascii) == 0xFFFF; };
-  // One step of 32 units: true, with `stop` set, when the ASCII run ends in it.
-  std::size_t stop = 0;
-  const auto ends_in = [&](std::size_t at) {
-    const __m128i low = copy_block(at), high = copy_block(at + 16);
-    if (all_ascii(_mm_and_si128(low, high))) return false;
-    stop = all_ascii(low) ? at + 16 + first_other(high) : at + first_other(low);
-    return true;
-  };
-  const std::size_t end = readable < room ? readable : room;
-  // A sentence of up to 128 units, the common case: four steps without a
-  // limit to check.
-  constexpr std::size_t Short = 128;
-  if (end >= Short) {
-    for (; i < Short; i += 32) {
-      if (ends_in(i)) return stop;
-    }
-  }
-  for (; i + 32 <= end; i += 32) {
-    if (ends_in(i)) return stop;
-  }
-  if (i + 16 <= end) {
-    const __m128i ascii = copy_block(i);
-    if (!all_ascii(ascii)) return i + first_other(ascii);
-    i += 16;
-  }
-#else
-  static_cast<void>(readable);
-#endif
-  // The rest one unit at a time: it stops at the terminator at the latest.
-  return CopyAsciiUnits(text, out, i, room);
 }
 
 std::string Utf16ToUtf8(const LevorantChar* utf16) {
