@@ -38,6 +38,8 @@ _CodeUnit = ctypes.c_uint16
 _ENCODING = "utf-16-le" if sys.byteorder == "little" else "utf-16-be"
 _INT32_MIN = -(2**31)
 _INT32_MAX = 2**31 - 1
+# LEVORANT_RESULT_CAPACITY of levorant.h: the code units of a sentence's storage.
+_RESULT_CAPACITY = 1000
 
 _LIBRARY = load_library()
 _TaxCalculator = _LIBRARY.TaxCalculator
@@ -82,7 +84,7 @@ def tax_calculator(filing_type: int, income: str | None) -> str:
     # The sentence lives in the calling thread's storage in the library until
     # this thread calls again: it is copied out here, before any other call.
     sentence = _TaxCalculator(filing_type, text)
-    length = 0
-    while sentence[length]:
-        length += 1
-    return ctypes.string_at(sentence, 2 * length).decode(_ENCODING, "surrogatepass")
+    # The sentence starts its storage of _RESULT_CAPACITY units, all of which
+    # may be read: read them at once and keep the text up to the terminator.
+    units = ctypes.string_at(sentence, 2 * _RESULT_CAPACITY).decode(_ENCODING, "surrogatepass")
+    return units[:units.index("\0")]
