@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "brackets/filing_type_names.h"
 #include "levorant.h"
 
 namespace levorant::cli {
@@ -48,42 +49,6 @@ const std::string_view Usage =
 
 namespace {
 
-struct FilingTypeName {
-  std::string_view name;
-  std::int32_t type;
-};
-
-constexpr FilingTypeName FilingTypeNames[] = {
-    {"1", LEVORANT_SINGLE},
-    {"single", LEVORANT_SINGLE},
-    {"2", LEVORANT_MARRIED_JOINTLY},
-    {"joint", LEVORANT_MARRIED_JOINTLY},
-    {"married-jointly", LEVORANT_MARRIED_JOINTLY},
-    {"3", LEVORANT_MARRIED_SEPARATELY},
-    {"separate", LEVORANT_MARRIED_SEPARATELY},
-    {"married-separately", LEVORANT_MARRIED_SEPARATELY},
-    {"4", LEVORANT_HEAD_OF_HOUSEHOLD},
-    {"head", LEVORANT_HEAD_OF_HOUSEHOLD},
-    {"head-of-household", LEVORANT_HEAD_OF_HOUSEHOLD},
-};
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
-std::optional<std::int32_t> FilingTypeNamed(std::string_view text) {
-  for (const FilingTypeName& entry : FilingTypeNames) {
-    if (EqualIgnoringAsciiCase(entry.name, text)) return entry.type;
-  }
-  return std::nullopt;
-}
-
 CommandLine Error(std::string_view error, std::optional<std::string> rejected = std::nullopt,
                   std::string_view hint = {}) {
   CommandLine line;
@@ -131,7 +96,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
     } else if (!typed) {
       if (!options_ended && arg == "-h") return Asking(CommandLine::Action::Help);
-      const std::optional<std::int32_t> type = FilingTypeNamed(arg);
+      const std::optional<std::int32_t> type = brackets::FilingTypeNamed(arg);
       if (!type) {
         return Error("unknown FILING-TYPE", std::string(arg),
                      ": use 1 (single), 2 (joint), 3 (separate) or 4 (head)");

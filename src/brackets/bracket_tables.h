@@ -34,6 +34,14 @@ using BracketTable = std::array<float, 6>;
 inline constexpr std::array<float, 7> BracketRates = {0.10f, 0.12f, 0.22f, 0.24f,
                                                       0.32f, 0.35f, 0.37f};
 
+// Each rate times 100 in single precision: the percent that a sentence
+// shows and that a host hands on as a number.
+inline constexpr std::array<float, 7> BracketRatePercents = [] {
+  std::array<float, 7> percents{};
+  for (std::size_t k = 0; k < percents.size(); ++k) percents[k] = BracketRates[k] * 100.0f;
+  return percents;
+}();
+
 // Indexed by filing type minus one.
 inline constexpr std::array<BracketTable, 4> BracketTables = {{
     /* Single */ {9950, 40525, 86375, 164925, 209425, 523600},

@@ -59,7 +59,7 @@ inline constexpr auto NoIncome = Ascii("No yearly income was given.");
 // end.
 constexpr LevorantChar* WriteEstimateRest(LevorantChar* out, std::size_t bracket) noexcept {
   for (const LevorantChar unit : EstimateRate.units) *out++ = unit;
-  out = number_text::FormatFixed2(out, brackets::BracketRates[bracket] * 100.0f);
+  out = number_text::FormatFixed2(out, brackets::BracketRatePercents[bracket]);
   for (const LevorantChar unit : EstimateEnd.units) *out++ = unit;
   *out++ = 0;
   return out;

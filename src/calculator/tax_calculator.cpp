@@ -8,14 +8,13 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "brackets/find_bracket_rate.h"
 #include "calculator/default_fp_environment.h"
+#include "calculator/estimate.h"
 #include "calculator/result_sentence.h"
 #include "levorant.h"
-#include "number_text/decimal_reader.h"
 #include "platform/thread_storage.h"
 
 static_assert(FLT_EVAL_METHOD == 0, "amounts must be computed in plain single precision");
@@ -27,13 +26,6 @@ namespace {
 // One sentence per thread: calls on other threads never touch it, and it
 // stays intact until this thread calls again.
 LEVORANT_THREAD_ARRAY(LevorantChar, ThisThreadsResult, levorant::calculator::ResultCapacity)
-
-// The bit pattern of an amount, which the steps after the arithmetic take.
-std::uint32_t BitsOf(float amount) noexcept {
-  std::uint32_t bits;
-  std::memcpy(&bits, &amount, sizeof bits);
-  return bits;
-}
 
 }  // namespace
 
@@ -57,17 +49,9 @@ TaxCalculator(int32_t filingType, const LevorantChar* income) {
     return result;
   }
   const DefaultFpEnvironment defaultEnvironment;
-  // Read in double, then round to single: the income from here on.
-  const std::uint64_t read = levorant::number_text::ReadDecimalBits(income);
-  double readValue;
-  std::memcpy(&readValue, &read, sizeof readValue);
-  const float amount = static_cast<float>(readValue);
-  const std::uint32_t amountBits = BitsOf(amount);
-  // An income strictly inside a one-dollar gap (Uk < income < Uk + 1) gets
-  // the bracket that the next whole dollar gets, as the schedule reads
-  // "over Uk but not over Uk+1". The reader never gives a NaN.
-  const std::size_t bracket = levorant::brackets::WholeDollarBracket(filingType, amountBits);
-  const float tax = levorant::brackets::BracketRates[bracket] * amount;
-  levorant::calculator::WriteEstimateSentence(result, amountBits, BitsOf(tax), bracket);
+  const levorant::calculator::EstimateBits estimate =
+      levorant::calculator::RateIncomeText(filingType, income);
+  levorant::calculator::WriteEstimateSentence(result, estimate.income, estimate.tax,
+                                              estimate.bracket);
   return result;
 }

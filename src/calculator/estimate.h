@@ -1,0 +1,82 @@
+// The estimate as numbers: the income read from its text, rated, and the
+// tax, exactly the amounts that TaxCalculator's sentence shows. The export
+// writes its sentence from RateIncomeText; a host built from these sources
+// that needs the numbers (a column of estimates, a database row) takes
+// them from ComputeEstimate, never by reading the sentence back.
+#ifndef LEVORANT_CALCULATOR_ESTIMATE_H
+#define LEVORANT_CALCULATOR_ESTIMATE_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "brackets/bracket_tables.h"
+#include "brackets/find_bracket_rate.h"
+#include "calculator/default_fp_environment.h"
+#include "levorant.h"
+#include "number_text/decimal_reader.h"
+
+namespace levorant::calculator {
+
+// The bit pattern of an amount, which the steps after the arithmetic take.
+inline std::uint32_t BitsOf(float amount) noexcept {
+  std::uint32_t bits;
+  std::memcpy(&bits, &amount, sizeof bits);
+  return bits;
+}
+
+inline float FloatOf(std::uint32_t bits) noexcept {
+  float amount;
+  std::memcpy(&amount, &bits, sizeof amount);
+  return amount;
+}
+
+// The amounts of one estimate as float bit patterns, and its bracket (0 to
+// 6, as BracketRates).
+struct EstimateBits {
+  std::uint32_t income;
+  std::uint32_t tax;
+  std::size_t bracket;
+};
+
+// Reads `income` (NUL-terminated UTF-16) and rates it for `type`, which
+// must be a filing type (IsFilingType). Must run inside a
+// DefaultFpEnvironment. Inline: it is most of every call of the export.
+inline EstimateBits RateIncomeText(brackets::FilingType type, const LevorantChar* income) noexcept {
+  // Read in double, then round to single: the income from here on.
+  const std::uint64_t read = number_text::ReadDecimalBits(income);
+  double readValue;
+  std::memcpy(&readValue, &read, sizeof readValue);
+  const float amount = static_cast<float>(readValue);
+  const std::uint32_t amountBits = BitsOf(amount);
+  // An income strictly inside a one-dollar gap (Uk < income < Uk + 1) gets
+  // the bracket that the next whole dollar gets, as the schedule reads
+  // "over Uk but not over Uk+1". The reader never gives a NaN.
+  const std::size_t bracket = brackets::WholeDollarBracket(type, amountBits);
+  const float tax = brackets::BracketRates[bracket] * amount;
+  return {amountBits, BitsOf(tax), bracket};
+}
+
+// One estimate as the sentence shows it: "%.2f" of each is the sentence's.
+struct Estimate {
+  float income;
+  float tax;
+  float rate_percent;
+};
+
+// The estimate for a filing type 1 to 4 (IsFilingType) and an income text,
+// made in the default floating-point environment whatever the caller's is.
+// Pure and thread-safe.
+inline Estimate ComputeEstimate(brackets::FilingType type, const LevorantChar* income) noexcept {
+  EstimateBits bits;
+  {
+    const DefaultFpEnvironment defaultEnvironment;
+    bits = RateIncomeText(type, income);
+  }
+  return {FloatOf(bits.income), FloatOf(bits.tax), brackets::BracketRatePercents[bits.bracket]};
+}
+
+}  // namespace levorant::calculator
+
+#endif
