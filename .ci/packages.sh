@@ -14,6 +14,6 @@ ensure_packages() {
   ((${#missing[@]})) || return 0
   echo "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  retry apt-get update
-  retry apt-get install -y --no-install-recommends "${missing[@]}"
+  retry apt-get -o DPkg::Lock::Timeout=900 update
+  retry apt-get install -y -o DPkg::Lock::Timeout=900 --no-install-recommends "${missing[@]}"
 }
