@@ -62,11 +62,49 @@ if ! configured; then
     fail "no C compiler found${CC:+ (CC=$CC)}: the build needs C and C++17 compilers (Debian: apt-get install g++)"
   find_compiler "${CXX-}" c++ g++ clang++ ||
     fail "no C++17 compiler found${CXX:+ (CXX=$CXX)}: install one (Debian: apt-get install g++)"
+fi
+
+# One build at a time: calls started together on a fresh copy would each
+# configure out/host afresh under the others. The lock is released before the
+# host runs, so only the build steps wait for each other. flock(1)
+# (util-linux) locks out/host.lock; where there is none, the lock is the
+# folder out/host.building, made by mkdir (which is atomic) and holding its
+# owner's process number.
+mkdir -p "$here/out"
+if command -v flock >/dev/null 2>&1; then
+  exec 9>"$here/out/host.lock"
+  flock 9
+  release_lock() { exec 9>&-; }
+else
+  lock_folder="$here/out/host.building"
+  until mkdir "$lock_folder" 2>/dev/null; do
+    # No number yet: its owner has just made the folder.
+    owner=$(cat "$lock_folder/pid" 2>/dev/null) || owner=
+    if [ -n "$owner" ] && ! kill -0 "$owner" 2>/dev/null; then
+      fail "$lock_folder is left by a build that was stopped (process $owner is gone): remove it and run again"
+    fi
+    sleep 1
+  done
+  trap 'rm -rf "$lock_folder"' EXIT
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  echo $$ >"$lock_folder/pid"
+  release_lock() {
+    rm -rf "$lock_folder"
+    trap - EXIT HUP INT TERM
+  }
+fi
+
+# Checked under the lock: the first of the calls configures, the others find
+# its build.
+if ! configured; then
   echo "levorant.sh: building the library and the host into $build (the first time only)" >&2
   # --fresh: a configure step that failed (a missing fast_float, say) leaves
   # nothing behind that the next one would trust.
   quietly cmake --preset host --fresh
 fi
 quietly cmake --build --preset host
+release_lock
 
 exec "$build/levorant" "$@"

@@ -2,8 +2,9 @@
 # The first command of the README's Quick start, as a new user meets it:
 # levorant.sh run from another folder on a fresh copy of the sources, which
 # names the Debian package of whatever is missing, builds the library and the
-# host quietly the first time, and afterwards prints the host's output and
-# nothing else, with the host's arguments, input and exit status.
+# host quietly the first time (once, when many calls start together), and
+# afterwards prints the host's output and nothing else, with the host's
+# arguments, input and exit status.
 #
 #   quick_start_test.sh SOURCE-DIR SCRATCH-DIR
 set -uo pipefail
@@ -70,14 +71,40 @@ expect_refusal no_compiler "apt-get install g++"
 run broken_compiler env CXX=false "$script" 1 5
 expect_refusal broken_compiler "is not able to compile"
 
-# The first call builds (after the failed one above), leaving standard input
-# to the host, and prints one note on standard error; the second prints the
-# sentence alone. The first is called by a relative path with CDPATH set,
-# where cd would print the folder it found.
-# shellcheck disable=SC2016 # the inner shell expands $0
-run first env CDPATH="$scratch" sh -c 'cd "$0" && printf "100000\n" | "a copy/levorant.sh" 2' "$scratch"
-expect_output first "$(sentence 2 100000)" \
-  "levorant.sh: building the library and the host into $copy/out/host (the first time only)"
+# at_once NAME PATH: six first calls started together on the fresh copy, with
+# PATH as given. One builds (after the failed call above) while the others
+# wait for it, and it alone prints the one-line note on standard error; each
+# prints its own sentence. The first call leaves standard input to the host
+# and is made by a relative path with CDPATH set, where cd would print the
+# folder it found.
+at_once() {
+  local name=$1 path=$2 incomes=(100000 9950 9951 40525 40526 86375) i notes=0
+  local note="levorant.sh: building the library and the host into $copy/out/host (the first time only)"
+  local pids=()
+  # shellcheck disable=SC2016 # the inner shell expands $0 and $1
+  (cd "$scratch/elsewhere" &&
+    env CDPATH="$scratch" PATH="$path" sh -c 'cd "$0" && printf "%s\n" "$1" | "a copy/levorant.sh" 2' \
+      "$scratch" "${incomes[0]}") >"$scratch/$name.0.out" 2>"$scratch/$name.0.err" &
+  pids+=($!)
+  for ((i = 1; i < ${#incomes[@]}; i++)); do
+    (cd "$scratch/elsewhere" && env PATH="$path" "$script" 1 "${incomes[i]}") \
+      >"$scratch/$name.$i.out" 2>"$scratch/$name.$i.err" &
+    pids+=($!)
+  done
+  for ((i = 0; i < ${#incomes[@]}; i++)); do
+    wait "${pids[i]}"
+    status=$?
+    out=$(cat "$scratch/$name.$i.out")
+    err=$(cat "$scratch/$name.$i.err")
+    if [[ $err == "$note" ]]; then
+      notes=$((notes + 1))
+      err=
+    fi
+    expect_output "$name call $i" "$(sentence $((i ? 1 : 2)) "${incomes[i]}")" ""
+  done
+  ((notes == 1)) || fail "$name: $notes calls printed the note of the first build"
+}
+at_once first "$PATH"
 run second "$script" 2 100000
 expect_output second "$(sentence 2 100000)"
 [[ -x $copy/out/host/levorant ]] || fail "the host is not in the copy's out/host"
@@ -111,6 +138,31 @@ expect_refusal build_error "a source that does not compile"
 cp "$scratch/levorant.cpp.saved" "$copy/cli/levorant.cpp"
 run repaired "$script" 1 9950
 expect_output repaired "$(sentence 1 9950)"
+
+# Where there is no flock(1), as on macOS, the lock is a folder that mkdir
+# makes: the same six first calls, with a PATH that has all but flock. A lock
+# folder left by a process that is gone stops the call, naming the folder.
+without_flock=$scratch/without-flock
+mkdir "$without_flock"
+IFS=: read -ra path_folders <<<"$PATH"
+for folder in "${path_folders[@]}"; do
+  for program in "$folder"/*; do
+    name=${program##*/}
+    [[ $name == flock || -e $without_flock/$name || ! -x $program ]] ||
+      ln -s "$program" "$without_flock/$name"
+  done
+done
+rm -rf "$copy/out"
+at_once first_without_flock "$without_flock"
+[[ ! -e $copy/out/host.building ]] || fail "the lock folder is left after the calls"
+sh -c 'exit 0' &
+gone=$!
+wait "$gone"
+mkdir "$copy/out/host.building"
+echo "$gone" >"$copy/out/host.building/pid"
+run stale_lock env PATH="$without_flock" "$script" 1 5
+expect_refusal stale_lock "$copy/out/host.building is left by a build that was stopped (process $gone is gone)"
+rm -rf "$copy/out/host.building"
 
 # The tests need GoogleTest, and say so when it is missing.
 run no_gtest cmake -S "$copy" -B "$scratch/gtest" -DLEVORANT_GTEST_FROM_SOURCE=OFF \
