@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "number_text/decimal_grammar.h"
+#include "quoting.h"
 
 namespace levorant::cli {
 namespace {
@@ -101,7 +102,7 @@ bool IncomeEstimator::Write(std::string_view typed, const LevorantChar* utf16, s
                             const LevorantChar* sentence) {
   const char* const problem = strict_ ? Problem(typed) : nullptr;
   if (format_ == RecordFormat::Sentence && problem == nullptr) {
-    out_.AppendSentenceLine(sentence);
+    WriteSentenceRecord(sentence, out_);
     return true;
   }
   std::size_t count = 0;

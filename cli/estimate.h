@@ -11,7 +11,7 @@
 
 #include "input.h"
 #include "levorant.h"
-#include "records.h"
+#include "record_formats.h"
 
 namespace levorant::cli {
 
@@ -55,7 +55,7 @@ class IncomeEstimator {
   bool Estimate(const IncomeText& income) {
     const LevorantChar* const sentence = TaxCalculator(filing_type_, income.utf16);
     if (!plain_) return Write(income.typed, income.utf16, income.units, sentence);
-    out_.AppendSentenceLine(sentence);
+    WriteSentenceRecord(sentence, out_);
     return true;
   }
 

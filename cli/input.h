@@ -1,6 +1,6 @@
 // Incomes in: standard input read in large blocks into one buffer that is
-// reused for every line, and each text, a line or an argument, decoded from
-// UTF-8 to the UTF-16 that TaxCalculator takes.
+// reused for every line, and each text, a line or an argument, decoded
+// (utf8.h) into one reused buffer of the UTF-16 that TaxCalculator takes.
 #ifndef LEVORANT_CLI_INPUT_H
 #define LEVORANT_CLI_INPUT_H
 
@@ -11,6 +11,7 @@
 
 #include "fast_paths.h"
 #include "levorant.h"
+#include "utf8.h"
 
 namespace levorant::cli {
 
@@ -85,26 +86,6 @@ class LineReader {
   bool failed_ = false;
 };
 
-// Decodes UTF-8 into out, which has room for utf8.size() + DecodeSlack units,
-// and returns the number of units decoded (no terminator). Each ill-formed
-// sequence (per maximal subpart) becomes U+FFFD; code points above U+FFFF
-// become surrogate pairs.
-std::size_t DecodeUtf8(std::string_view utf8, LevorantChar* out);
-
-// The same for input followed by LinePadding readable bytes (a line of
-// LineReader), which it may read and ignore: whole blocks, also at the end.
-inline std::size_t DecodeUtf8Padded(std::string_view utf8, LevorantChar* out);
-
-// DecodeUtf8Padded past its inline case.
-std::size_t DecodeUtf8PaddedBlocks(std::string_view utf8, LevorantChar* out);
-
-// Reads the character that starts at utf8[i] (i < size) into c and moves i
-// past it. False for an ill-formed sequence (per maximal subpart), which reads
-// as U+FFFD. (Messages quote a text with it too.)
-bool NextCharacter(std::string_view utf8, std::size_t& i, char32_t& c);
-
-bool IsWellFormedUtf8(std::string_view utf8);
-
 // An income as typed and in the form that TaxCalculator takes.
 struct IncomeText {
   std::string_view typed;     // UTF-8, possibly ill-formed
@@ -141,23 +122,6 @@ class IncomeDecoder {
   std::size_t capacity_ = 0;  // bytes of text that buffer_ has room for
   std::unique_ptr<LevorantChar[]> buffer_;
 };
-
-inline std::size_t DecodeUtf8Padded(std::string_view utf8, LevorantChar* out) {
-#if defined(LEVORANT_CLI_SSE2)
-  // Most incomes: one block of ASCII, widened at once.
-  if (utf8.size() <= BlockSize) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data()));
-    const auto high = static_cast<unsigned>(_mm_movemask_epi8(block)) & ((1u << utf8.size()) - 1);
-    if (high == 0) {
-      const __m128i zero = _mm_setzero_si128();
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(block, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(block, zero));
-      return utf8.size();
-    }
-  }
-#endif
-  return DecodeUtf8PaddedBlocks(utf8, out);
-}
 
 }  // namespace levorant::cli
 

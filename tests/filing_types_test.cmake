@@ -1,7 +1,7 @@
 # The hosts' copies of the filing types agree with the public header's
 # macros, their one source: the npm package's FilingType and its
 # declaration, and the .NET binding's enum. (The library's tables are tied
-# at compile time, in bracket_tables.h; the Python module by its own test.)
+# at compile time, in brackets/filing_types.h; the Python module by its own test.)
 #
 #   cmake -DSOURCE_DIR=... -P filing_types_test.cmake
 set(failures "")

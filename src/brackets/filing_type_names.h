@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "brackets/bracket_tables.h"
+#include "brackets/filing_types.h"
 
 namespace levorant::brackets {
 

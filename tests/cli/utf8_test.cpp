@@ -17,7 +17,9 @@
 
 #include "fast_paths.h"
 #include "input.h"
-#include "records.h"
+#include "quoting.h"
+#include "record_formats.h"
+#include "utf8.h"
 
 namespace {
 
@@ -198,7 +200,7 @@ TEST(CopyAsciiPrefix, StopsAtTheFirstOtherUnitWithinWhatItMayRead) {
 TEST(CopyAsciiPrefix, ReadsASentenceOfTheLibraryWhole) {
   const LevorantChar income[] = {'5', '0', '0', '0', '0', 0};
   const LevorantChar* const sentence = TaxCalculator(LEVORANT_SINGLE, income);
-  char out[levorant::cli::OutputBuffer::AsciiRun];
+  char out[levorant::cli::SentenceAsciiRun];
   const std::size_t copied =
       levorant::cli::CopyAsciiPrefix(sentence, levorant::cli::SentenceReadable, out, sizeof out);
   EXPECT_EQ(std::string(out, copied),

@@ -6,7 +6,7 @@ add_executable(levorant_wasm
   ${CMAKE_CURRENT_LIST_DIR}/income_buffer.cpp
   $<TARGET_OBJECTS:levorant_objects>)
 target_include_directories(levorant_wasm PRIVATE ${PROJECT_SOURCE_DIR}/include)
-target_link_libraries(levorant_wasm PRIVATE levorant_settings)
+target_link_libraries(levorant_wasm PRIVATE levorant_settings levorant_core_headers)
 set_target_properties(levorant_wasm PROPERTIES OUTPUT_NAME levorant CXX_EXTENSIONS OFF)
 # One module linked whole: position-independent code would only reach its
 # static data through an extra indirection.

@@ -4,9 +4,10 @@
 //
 // prints one record per income; with no income it reads one income per line
 // from standard input. One line goes through the stages in order: the command
-// line (command_line.h), lines in (input.h), the estimate (estimate.h),
-// records out (records.h) and the system's streams (standard_streams.h). The
-// fast paths' rules are in fast_paths.h.
+// line (command_line.h), lines in (input.h, decoded by utf8.h), the estimate
+// (estimate.h), its record (record_formats.h) in the output buffer
+// (output_buffer.h), and the system's streams (standard_streams.h); messages
+// quote a text with quoting.h. The fast paths' rules are in fast_paths.h.
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -18,7 +19,9 @@
 #include "estimate.h"
 #include "input.h"
 #include "levorant.h"
-#include "records.h"
+#include "output_buffer.h"
+#include "quoting.h"
+#include "record_formats.h"
 #include "standard_streams.h"
 
 namespace {
