@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "calculator/sentence_words.h"
 #include "number_text/decimal_grammar.h"
 #include "quoting.h"
 
@@ -19,11 +20,8 @@ const char* Problem(std::string_view text) {
   return nullptr;
 }
 
-// The sentence's fixed words around the numbers.
-constexpr std::string_view BeforeIncome = "The income taxes on a yearly income of $";
-constexpr std::string_view BeforeTax = " is $";
-constexpr std::string_view BeforeRate = " with a ";
-constexpr std::string_view AfterRate = " % tax bracket rate.";
+// The sentence's fixed words around the numbers, the library's own.
+namespace words = calculator::sentence_words;
 
 // Takes `words` from the front of text.
 bool Take(std::string_view& text, std::string_view words) {
@@ -84,9 +82,10 @@ bool IsWholeNumber(std::string_view text) {
 
 bool ReadEstimateSentence(std::string_view sentence, EstimateNumbers& numbers) {
   std::string_view rest = sentence;
-  return Take(rest, BeforeIncome) && TakeAmount(rest, numbers.income) && Take(rest, BeforeTax) &&
-         TakeAmount(rest, numbers.tax) && Take(rest, BeforeRate) &&
-         TakeFixed(rest, 0, numbers.rate) && Take(rest, AfterRate) && rest.empty();
+  return Take(rest, words::EstimateIncome) && TakeAmount(rest, numbers.income) &&
+         Take(rest, words::EstimateTax) && TakeAmount(rest, numbers.tax) &&
+         Take(rest, words::EstimateRate) && TakeFixed(rest, 0, numbers.rate) &&
+         Take(rest, words::EstimateEnd) && rest.empty();
 }
 
 IncomeEstimator::IncomeEstimator(std::int32_t filing_type, RecordFormat format, bool strict,

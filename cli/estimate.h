@@ -23,7 +23,8 @@ namespace levorant::cli {
 bool IsWholeNumber(std::string_view text);
 
 // Reads "The income taxes on a yearly income of $INCOME is $TAX with a RATE %
-// tax bracket rate." (UTF-8), where an amount is [-] digits "." two digits, or
+// tax bracket rate." (UTF-8, the words those of calculator/sentence_words.h,
+// which the library writes its sentences with), where an amount is [-] digits "." two digits, or
 // [-] "inf", and the rate is digits "." two digits. False for any other text.
 bool ReadEstimateSentence(std::string_view sentence, EstimateNumbers& numbers);
 

@@ -1,6 +1,6 @@
-// The fixed English words of the sentences that TaxCalculator returns, and
-// the end of an estimate sentence for each bracket, as UTF-16 code units
-// ready to copy.
+// The fixed English words of the sentences that TaxCalculator returns
+// (sentence_words.h), and the end of an estimate sentence for each bracket,
+// as UTF-16 code units ready to copy.
 #ifndef LEVORANT_CALCULATOR_SENTENCE_TEXTS_H
 #define LEVORANT_CALCULATOR_SENTENCE_TEXTS_H
 
@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "brackets/bracket_tables.h"
+#include "calculator/sentence_words.h"
 #include "levorant.h"
 #include "number_text/fixed_format.h"
 
@@ -39,19 +40,14 @@ constexpr Words<N - 1> Ascii(const char (&text)[N]) {
   return words;
 }
 
-// "The income taxes on a yearly income of $<income> is $<tax> with a <rate> % tax bracket rate."
-inline constexpr auto EstimateIncome = Ascii("The income taxes on a yearly income of $");
-inline constexpr auto EstimateTax = Ascii(" is $");
-inline constexpr auto EstimateRate = Ascii(" with a ");
-inline constexpr auto EstimateEnd = Ascii(" % tax bracket rate.");
-
-// "The filing type <N> is not one of ..."
-inline constexpr auto UnknownFilingType = Ascii("The filing type ");
-inline constexpr auto UnknownFilingTypeEnd = Ascii(
-    " is not one of 1 (single), 2 (married filing jointly), 3 (married filing separately) or "
-    "4 (head of household).");
-
-inline constexpr auto NoIncome = Ascii("No yearly income was given.");
+// The words of sentence_words.h, ready to copy.
+inline constexpr auto EstimateIncome = Ascii(sentence_words::EstimateIncome);
+inline constexpr auto EstimateTax = Ascii(sentence_words::EstimateTax);
+inline constexpr auto EstimateRate = Ascii(sentence_words::EstimateRate);
+inline constexpr auto EstimateEnd = Ascii(sentence_words::EstimateEnd);
+inline constexpr auto UnknownFilingType = Ascii(sentence_words::UnknownFilingType);
+inline constexpr auto UnknownFilingTypeEnd = Ascii(sentence_words::UnknownFilingTypeEnd);
+inline constexpr auto NoIncome = Ascii(sentence_words::NoIncome);
 
 // The rest of an estimate sentence after the tax, for one bracket:
 // EstimateRate, the bracket's rate x 100 in single precision as
