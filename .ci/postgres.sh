@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The PostgreSQL extension (postgres/): built with PGXS against Debian's
+# PostgreSQL 15 and tested against a server of its own, which runs as the
+# postgres user when this runs as root (postgresql-15 makes that user): the
+# pg_regress suite in a UTF8 and a LATIN1 database, every row of the shared
+# table of cases, and a parallel query over 1 M rows.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+source .ci/packages.sh
+# libfast-float-dev: the library's reader, compiled into the module.
+# python3: the checks of the table of cases and of the parallel query.
+ensure_packages g++ make libfast-float-dev python3 postgresql-15 postgresql-server-dev-15
+
+bash postgres/test/run_tests.sh

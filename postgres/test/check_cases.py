@@ -1,0 +1,111 @@
+#!/usr/bin/python3
+"""Checks every row of the shared table of cases (tests/data/cases.tsv)
+through the extension, on the server that PGHOST, PGPORT and PGUSER name:
+
+  - tax_calculator(filing_type, income) is the row's sentence;
+  - for a filing type 1 to 4, tax_estimate(filing_type, income) holds the
+    amounts that the sentence shows: each one's "%.2f" is the sentence's.
+
+A row whose income no PostgreSQL text can hold (a null pointer, U+0000, a
+lone surrogate) is left out and counted; SQL NULL is the suite's to test.
+
+  python3 check_cases.py tests/data/cases.tsv
+"""
+import re
+import subprocess
+import sys
+
+ESCAPES = {"\\": "\\", "t": "\t", "n": "\n", "r": "\r", "v": "\v", "f": "\f"}
+ESTIMATE_SENTENCE = re.compile(
+    r"The income taxes on a yearly income of \$(\S+) is \$(\S+) with a (\S+) % tax bracket rate\.")
+
+
+def income_units(field):
+    """The UTF-16 code units of an escaped income field, or None for \\N."""
+    if field == "\\N":
+        return None
+    units, i = [], 0
+    while i < len(field):
+        c = field[i]
+        if c != "\\":
+            units.append(ord(c))
+            i += 1
+        elif field[i + 1] == "u":
+            units.append(int(field[i + 2:i + 6], 16))
+            i += 6
+        else:
+            units.append(ord(ESCAPES[field[i + 1]]))
+            i += 2
+    return units
+
+
+def as_text(units):
+    """The income as a str, or None if PostgreSQL text cannot hold it."""
+    if units is None or 0 in units:
+        return None
+    try:
+        return b"".join(u.to_bytes(2, "little") for u in units).decode("utf-16-le")
+    except UnicodeDecodeError:
+        return None
+
+
+def copy_field(text):
+    return (text.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
+            .replace("\r", "\\r"))
+
+
+def main(path):
+    rows, left_out = [], 0
+    with open(path, encoding="ascii", newline="\n") as table:
+        for number, line in enumerate(table, 1):
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            filing_type, field, sentence = line.split("\t", 2)
+            income = as_text(income_units(field))
+            if income is None:
+                left_out += 1
+                continue
+            rows.append((number, int(filing_type), income, sentence))
+
+    script = ["SET client_encoding = 'UTF8';", "SET extra_float_digits = 1;",
+              "CREATE EXTENSION IF NOT EXISTS levorant;",
+              "CREATE TEMP TABLE cases (line integer, filing_type integer, income text, expected text);",
+              "COPY cases FROM STDIN;"]
+    script += ["%d\t%d\t%s\t%s" % (n, t, copy_field(i), copy_field(s)) for n, t, i, s in rows]
+    script += ["\\.",
+               # The estimate's amounts as the shortest text of their double
+               # value, which Python reads back exactly.
+               "SELECT line, tax_calculator(filing_type, income) = expected, expected,"
+               " tax_calculator(filing_type, income),"
+               " CASE WHEN filing_type BETWEEN 1 AND 4 THEN (SELECT concat_ws(' ', e.income::float8,"
+               " e.tax::float8, e.rate_percent::float8) FROM tax_estimate(filing_type, income) e) END"
+               " FROM cases ORDER BY line;"]
+    result = subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-At", "-F", "\t"],
+                            input="\n".join(script) + "\n", capture_output=True, text=True,
+                            encoding="utf-8")
+    if result.returncode != 0:
+        sys.exit("check_cases: psql failed: " + result.stderr)
+    failures, checked = [], 0
+    for record in result.stdout.splitlines():
+        line, same, expected, sentence, amounts = record.split("\t")
+        checked += 1
+        if same != "t":
+            failures.append("line %s: sentence\n  %s\nnot\n  %s" % (line, sentence, expected))
+            continue
+        if amounts:
+            shown = ESTIMATE_SENTENCE.fullmatch(expected)
+            estimate = tuple("%.2f" % float(a) for a in amounts.split(" "))
+            if shown is None or estimate != shown.groups():
+                failures.append("line %s: tax_estimate %s, the sentence %s" % (line, estimate, expected))
+    if checked != len(rows):
+        failures.append("%d rows sent, %d checked" % (len(rows), checked))
+    for failure in failures:
+        print("check_cases: " + failure, file=sys.stderr)
+    print("check_cases: %d cases checked through SQL, %d failed, %d left out (no text holds them)"
+          % (checked, len(failures), left_out))
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,36 @@
+-- Every function of the extension is immutable, strict and parallel safe.
+SELECT p.oid::regprocedure AS function, p.provolatile, p.proisstrict, p.proparallel
+FROM pg_proc p
+JOIN pg_depend d ON d.classid = 'pg_proc'::regclass AND d.objid = p.oid AND d.deptype = 'e'
+JOIN pg_extension e ON e.oid = d.refobjid AND e.extname = 'levorant'
+ORDER BY 1::text COLLATE "C";
+
+-- SQL NULL in, NULL out, for either argument of every overload.
+SELECT tax_calculator(NULL::integer, '1') IS NULL AS a, tax_calculator(1, NULL::text) IS NULL AS b,
+       tax_calculator(1, NULL::numeric) IS NULL AS c, tax_calculator(1, NULL::double precision) IS NULL AS d,
+       tax_calculator(NULL::text, '1') IS NULL AS e, tax_calculator('single', NULL::text) IS NULL AS f,
+       tax_calculator('single', NULL::numeric) IS NULL AS g,
+       tax_calculator('single', NULL::double precision) IS NULL AS h;
+SELECT tax_estimate(NULL::integer, '1') IS NULL AS a, tax_estimate(1, NULL::text) IS NULL AS b,
+       tax_estimate(1, NULL::numeric) IS NULL AS c, tax_estimate(1, NULL::double precision) IS NULL AS d,
+       tax_estimate(NULL::text, '1') IS NULL AS e, tax_estimate('single', NULL::text) IS NULL AS f,
+       tax_estimate('single', NULL::numeric) IS NULL AS g,
+       tax_estimate('single', NULL::double precision) IS NULL AS h;
+-- An invalid filing type with a NULL income is NULL, not an error.
+SELECT tax_estimate(7, NULL::text) IS NULL AS strict_first;
+
+-- A filing type other than 1 to 4: the library's sentence from
+-- tax_calculator, an error with SQLSTATE 22023 that names it from
+-- tax_estimate; an unknown name is that error from both.
+\set VERBOSITY default
+SELECT tax_calculator(7, '100000');
+SELECT tax_estimate(7, '100000');
+SELECT tax_estimate(0, 100000);
+SELECT tax_estimate(-1, 100000.5);
+SELECT tax_calculator('married', '100000');
+SELECT tax_estimate(' single', '100000');
+SELECT tax_estimate('7', '100000');
+\set VERBOSITY sqlstate
+SELECT tax_estimate(5, '1');
+SELECT tax_calculator('', '1');
+\set VERBOSITY default
