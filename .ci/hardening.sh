@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 fuzz_seconds=${LEVORANT_FUZZ_SECONDS:-60}
 
-source .ci/packages.sh
+source .ci/lib.sh
 # clang and its runtimes for libFuzzer; gcc's sanitizer runtimes come with g++.
 ensure_packages cmake g++ clang libclang-rt-14-dev valgrind libgtest-dev googletest locales libfast-float-dev
 

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-source .ci/packages.sh
+source .ci/lib.sh
 ensure_packages cmake g++ libgtest-dev googletest pkgconf mono-devel python3
 
 cmake --preset default

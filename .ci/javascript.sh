@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-source .ci/packages.sh
+source .ci/lib.sh
 ensure_packages cmake clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 \
   libclang-rt-14-dev-wasm32 libfast-float-dev
 

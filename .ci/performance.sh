@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-source .ci/packages.sh
+source .ci/lib.sh
 # time: GNU time, for the host's peak memory on a long line.
 ensure_packages cmake g++ libgtest-dev libbenchmark-dev valgrind libfast-float-dev time
 

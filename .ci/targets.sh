@@ -9,30 +9,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-source .ci/packages.sh
-# wine32 (the 32-bit wine loader) is an i386 package: the architecture is
-# added once, and ensure_packages updates the package lists when it installs.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
-fi
+source .ci/lib.sh
+ensure_i386
+# The WebAssembly module takes part in the comparison below: its toolchain too.
 ensure_packages g++-mingw-w64-x86-64-posix wine64 wine g++-arm-linux-gnueabi g++-s390x-linux-gnu \
-  g++-aarch64-linux-gnu qemu-user clang g++-mingw-w64-i686-posix wine32:i386 libfast-float-dev
+  g++-aarch64-linux-gnu qemu-user clang g++-mingw-w64-i686-posix wine32:i386 libfast-float-dev \
+  lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
 
 # The wine servers of the tests' prefixes stop with this script, whatever happens.
-wineprefix="$PWD/out/windows/wine-prefix"
-wineprefix32="$PWD/out/windows32/wine-prefix"
-stop_wine() {
-  local server prefix
-  for server in /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver; do
-    if [[ -x $server ]]; then
-      for prefix in "$wineprefix" "$wineprefix32"; do
-        [[ -d $prefix ]] && WINEPREFIX="$prefix" "$server" -k 2>/dev/null || true
-      done
-      return
-    fi
-  done
-}
-trap stop_wine EXIT
+trap 'stop_wine out/windows/wine-prefix out/windows32/wine-prefix' EXIT
 
 # Every target runs even if one before it fails; the script fails if any does.
 status=0
@@ -40,7 +25,7 @@ run_target() {
   local preset=$1 title=$2
   SECONDS=0
   echo "== ${preset}: ${title}"
-  cmake --workflow --preset "$preset" --fresh || { echo "== ${preset}: FAILED" >&2; status=1; }
+  run_workflow "$preset" --fresh || { echo "== ${preset}: FAILED" >&2; status=1; }
   echo "== ${preset}: ${SECONDS} s"
 }
 run_target windows "Levorant.dll, tests under wine"
@@ -54,9 +39,12 @@ run_target portable "native build on the portable fallbacks of the compiler buil
 # Every target must give the same sentence for the same text: the
 # command-line host of each build estimates one file of generated incomes
 # under every filing type, and the outputs must be identical, byte for byte,
-# to the native build's (when .ci/run built it) and to each other. The
-# WebAssembly module takes part through the npm package (js/, which
-# .ci/javascript.sh builds the module into before this script runs).
+# to the native build's (when .ci/run built it) and to each other. Each
+# build's host runs as its tests do (out/<preset>/target-run, from the
+# toolchain file's emulator). The WebAssembly module takes part through the
+# npm package in js/, which the wasm build copies the module into: it is
+# built here when out/wasm is not there yet (its tests are
+# .ci/javascript.sh's).
 generate_incomes() {
   awk 'BEGIN {
     n = split("9950 14200 19900 40525 54200 81050 86350 86375 164900 164925 172750 209400 209425 314150 329850 418850 523600 628300", bounds, " ")
@@ -86,19 +74,17 @@ cross_check() {
   local dir=out/cross-check type
   mkdir -p "$dir"
   generate_incomes >"$dir/incomes.txt"
-  [[ -f js/levorant.wasm ]] || { echo "wasm: js/levorant.wasm is not built (bash .ci/javascript.sh)" >&2; return 1; }
+  local target
   for type in 1 2 3 4; do
     if [[ -x out/default/levorant ]]; then
       out/default/levorant "$type" <"$dir/incomes.txt" >"$dir/native-$type.txt"
     fi
-    WINEPREFIX="$wineprefix" WINEDEBUG=-all /usr/lib/wine/wine64 out/windows/levorant.exe "$type" \
-      <"$dir/incomes.txt" | tr -d '\r' >"$dir/windows-$type.txt"
-    WINEPREFIX="$wineprefix32" WINEARCH=win32 WINEDEBUG=-all /usr/lib/wine/wine out/windows32/levorant.exe "$type" \
-      <"$dir/incomes.txt" | tr -d '\r' >"$dir/windows32-$type.txt"
-    qemu-arm -L /usr/arm-linux-gnueabi out/armel/levorant "$type" <"$dir/incomes.txt" >"$dir/armel-$type.txt"
-    qemu-s390x -L /usr/s390x-linux-gnu out/s390x/levorant "$type" <"$dir/incomes.txt" >"$dir/s390x-$type.txt"
-    qemu-aarch64 -L /usr/aarch64-linux-gnu out/aarch64/levorant "$type" <"$dir/incomes.txt" >"$dir/aarch64-$type.txt"
-    out/clang/levorant "$type" <"$dir/incomes.txt" >"$dir/clang-$type.txt"
+    for target in windows windows32; do
+      target_run "$target" "out/$target/levorant.exe" "$type" <"$dir/incomes.txt" | tr -d '\r' >"$dir/$target-$type.txt"
+    done
+    for target in armel s390x aarch64 clang; do
+      target_run "$target" "out/$target/levorant" "$type" <"$dir/incomes.txt" >"$dir/$target-$type.txt"
+    done
     node js/tools/estimate-lines.mjs "$type" <"$dir/incomes.txt" >"$dir/wasm-$type.txt"
   done
   local lines other
@@ -117,6 +103,8 @@ cross_check() {
   echo "== identical sentences on every target: $lines incomes x 4 filing types"
 }
 if ((status == 0)); then
+  echo "== wasm: the module for the comparison"
+  ensure_built wasm
   cross_check || { echo "== the targets' sentences differ (see out/cross-check)" >&2; status=1; }
 fi
 exit "$status"
