@@ -1,5 +1,5 @@
 # Every copy of the version agrees with the public header, which is its one
-# source (the build reads it from there):
+# source (read by cmake/levorant_version.cmake, as the build reads it):
 #   - the project's version and the Windows version resource (both made
 #     from the header at configure time, checked so the chain cannot break);
 #   - the npm packages (js/, and web/ if it states one): npm versions have
@@ -15,12 +15,9 @@ macro(fail message)
   string(APPEND failures "\n  ${message}")
 endmacro()
 
-file(READ ${SOURCE_DIR}/include/levorant.h header)
+include(${SOURCE_DIR}/cmake/levorant_version.cmake)
 foreach(part MAJOR MINOR PATCH TWEAK)
-  if(NOT header MATCHES "\n#define LEVORANT_VERSION_${part} ([0-9]+)\n")
-    message(FATAL_ERROR "include/levorant.h: no #define LEVORANT_VERSION_${part} <number>")
-  endif()
-  set(${part} ${CMAKE_MATCH_1})
+  set(${part} ${LEVORANT_VERSION_${part}})
 endforeach()
 set(full "${MAJOR}.${MINOR}.${PATCH}.${TWEAK}")
 set(npm "${MAJOR}.${MINOR}.${PATCH}")
