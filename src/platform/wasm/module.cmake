@@ -25,7 +25,13 @@ target_link_options(levorant_wasm PRIVATE
 
 set(LEVORANT_JS_PACKAGE_DIR ${PROJECT_SOURCE_DIR}/js CACHE PATH
   "The npm package that levorant.wasm is copied into")
-add_custom_command(TARGET levorant_wasm POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:levorant_wasm>
-    ${LEVORANT_JS_PACKAGE_DIR}/levorant.wasm
+# The package's copy is a file of the build: made again when it is missing
+# or older than the module, and readable (0644) rather than executable as
+# the linker leaves the module, so the npm tarball holds it as a data file.
+set(levorant_wasm_package_copy ${LEVORANT_JS_PACKAGE_DIR}/levorant.wasm)
+add_custom_command(OUTPUT ${levorant_wasm_package_copy}
+  COMMAND ${CMAKE_COMMAND} -DFROM=$<TARGET_FILE:levorant_wasm> -DTO=${levorant_wasm_package_copy}
+    -P ${CMAKE_CURRENT_LIST_DIR}/copy_module.cmake
+  DEPENDS levorant_wasm ${CMAKE_CURRENT_LIST_DIR}/copy_module.cmake
   COMMENT "Copying levorant.wasm into ${LEVORANT_JS_PACKAGE_DIR}")
+add_custom_target(levorant_wasm_package_copy ALL DEPENDS ${levorant_wasm_package_copy})
