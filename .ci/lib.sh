@@ -62,7 +62,8 @@ stop_wine() {
 # The stamp says that the tests passed on the build as it is: it is removed
 # before they run and written only after they pass, and any file that the
 # build writes afterwards (outside CMake's own records, the test logs and the
-# wine prefix) makes it stale.
+# wine prefix) makes it stale. The functions return the first failure
+# themselves: a caller's set -e does not reach into a function called with ||.
 tests_stamp() { echo "out/$1/tests-passed.stamp"; }
 
 run_workflow() {
@@ -70,13 +71,13 @@ run_workflow() {
   shift
   stamp=$(tests_stamp "$preset")
   rm -f "$stamp"
-  cmake --workflow --preset "$preset" "$@"
+  cmake --workflow --preset "$preset" "$@" || return
   touch "$stamp"
 }
 
 ensure_built() {
   local preset=$1
-  [[ -f out/$preset/CMakeCache.txt ]] || cmake --preset "$preset"
+  if [[ ! -f out/$preset/CMakeCache.txt ]]; then cmake --preset "$preset" || return; fi
   cmake --build --preset "$preset"
 }
 
@@ -96,7 +97,7 @@ ensure_tested() {
     return 0
   fi
   rm -f "$stamp"
-  ctest --preset "$preset"
+  ctest --preset "$preset" || return
   touch "$stamp"
 }
 

@@ -15,59 +15,67 @@
 #   levorant-V-web.zip                   the built web page
 #
 # V is the version that include/levorant.h defines. Installs what a fresh
-# Debian 12 machine lacks, says what it does, and stops at the first failure.
-# A build directory of a preset that is already there (out/<preset>, as
-# .ci/run leaves them, built and tested) is brought up to date and reused;
-# one that is missing is configured, built and tested here.
-set -euo pipefail
+# Debian 12 machine lacks (so it runs as root), says what it does, and stops
+# at the first failure, naming the step that failed. A build directory of a
+# preset that is already there (out/<preset>, as .ci/run leaves them) is
+# brought up to date and reused; its tests run again unless they passed on
+# that very build (the stamp that .ci/lib.sh writes after they pass).
+#
+# Each artifact is one step: a call of run_step with its title and the
+# function that makes it into $dist.
+set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source .ci/lib.sh
 
+# The failed step is named once, by the script itself (set -E carries the
+# trap into functions and subshells, where it stays quiet).
 current_step="starting"
-step() {
-  current_step=$*
-  echo "== release: $*"
-}
+trap '((BASH_SUBSHELL)) || echo "release: FAILED while: ${current_step} (see the output above)" >&2' ERR
 fail() {
-  echo "release: $*" >&2
+  echo "release: FAILED while: ${current_step}: $*" >&2
   exit 1
 }
-trap 'echo "release: FAILED while: ${current_step} (see the output above)" >&2' ERR
+run_step() {
+  current_step=$1
+  echo "== release: $1"
+  shift
+  "$@"
+}
 
-step "checking the versions"
-version=$(sed -n 's/^#define LEVORANT_VERSION_\(MAJOR\|MINOR\|PATCH\|TWEAK\) \([0-9]*\)$/\2/p' \
-  include/levorant.h | paste -sd.)
-[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "include/levorant.h has no four LEVORANT_VERSION_ numbers"
-npm_version=${version%.*}
-debian_version=$(sed -n '1s/^levorant (\(.*\)) .*/\1/p' debian/changelog)
-echo "version $version (npm $npm_version, Debian $debian_version)"
+check_versions() {
+  ensure_packages git cmake
+  version=$(cmake -P cmake/levorant_version.cmake)
+  [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "include/levorant.h gives the version '$version'"
+  npm_version=${version%.*}
+  debian_version=$(sed -n '1s/^levorant (\(.*\)) .*/\1/p' debian/changelog)
+  echo "version $version (npm $npm_version, Debian $debian_version)"
+  git rev-parse --verify -q HEAD >/dev/null || fail "not a git checkout: the source tarball is made with git archive"
+  if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
+    echo "release: note: the working tree has changes that are not committed; the artifacts are built from HEAD and from the working tree's build directories" >&2
+  fi
+  # Every archive's files carry the time of the release's commit.
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+  export SOURCE_DATE_EPOCH
+}
+run_step "checking the versions" check_versions
 
-git rev-parse --verify -q HEAD >/dev/null || fail "not a git checkout: the source tarball is made with git archive"
-if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
-  echo "release: note: the working tree has changes that are not committed; the artifacts are built from HEAD and from the working tree's build directories" >&2
-fi
-# Every archive's files carry the time of the release's commit.
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-export SOURCE_DATE_EPOCH
+install_missing() {
+  ensure_i386
+  # Build, test and package: the native build and the Debian packages; the
+  # cross builds (aarch64 under qemu, Windows under wine); the WebAssembly
+  # module; the wheel; llvm-dlltool for the Microsoft-style import libraries.
+  ensure_packages git cmake g++ libgtest-dev googletest locales pkgconf libfast-float-dev python3 \
+    dpkg-dev debhelper dh-python lintian \
+    g++-aarch64-linux-gnu qemu-user \
+    g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine wine32:i386 llvm \
+    clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 \
+    python3-build python3-setuptools python3-wheel python3-venv zip unzip
+}
+run_step "installing what is missing" install_missing
 
-step "installing what is missing"
-source .ci/packages.sh
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
-fi
-# Build, test and package: the native build and the Debian packages; the
-# cross builds (aarch64 under qemu, Windows under wine); the WebAssembly module;
-# the wheel; llvm-dlltool for the Microsoft-style import libraries.
-ensure_packages git cmake g++ libgtest-dev googletest locales pkgconf libfast-float-dev python3 \
-  dpkg-dev debhelper dh-python lintian \
-  g++-aarch64-linux-gnu qemu-user \
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine wine32:i386 llvm \
-  clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 \
-  python3-build python3-setuptools python3-wheel python3-venv zip unzip
-
-step "checking every copy of the version (npm, Python, Debian, the manual page)"
-cmake -DSOURCE_DIR="$PWD" -DPROJECT_VERSION="$version" -P tests/version_test.cmake ||
-  fail "a copy of the version differs from include/levorant.h's $version"
+run_step "checking every copy of the version (npm, Python, Debian, the manual page)" \
+  cmake -DSOURCE_DIR="$PWD" -DPROJECT_VERSION="$version" -P tests/version_test.cmake
 
 dist=out/dist
 work=out/release
@@ -89,56 +97,54 @@ pack() {
   echo "   $dist/$archive"
 }
 
-# Brings a preset's build directory up to date, or configures, builds and
-# tests it where it is missing.
+# Brings a preset's build directory up to date, or configures and builds it
+# where it is missing, and runs its tests unless they passed on this build.
 build_preset() {
-  local preset=$1
-  if [[ -f out/$preset/CMakeCache.txt ]]; then
-    echo "   out/$preset is there: brought up to date (its tests ran when it was made)"
-    cmake --build --preset "$preset"
-  else
-    cmake --workflow --preset "$preset"
-  fi
+  ensure_built "$1"
+  ensure_tested "$1"
 }
 
-step "source tarball: git archive of HEAD"
-git archive --format=tar --prefix="levorant-$version/" HEAD | gzip -9n >"$dist/levorant-$version.tar.gz"
-echo "   $dist/levorant-$version.tar.gz"
+source_tarball() {
+  git archive --format=tar --prefix="levorant-$version/" HEAD | gzip -9n >"$dist/levorant-$version.tar.gz"
+  echo "   $dist/levorant-$version.tar.gz"
+}
+run_step "source tarball: git archive of HEAD" source_tarball
 
-step "Debian packages: dpkg-buildpackage from the source tarball, with its tests"
-mkdir -p "$work/debian"
-tar -C "$work/debian" -xzf "$dist/levorant-$version.tar.gz"
-(cd "$work/debian/levorant-$version" && dpkg-buildpackage -us -uc -b)
-debs=()
-for package in liblevorant1 liblevorant-dev levorant python3-levorant; do
-  deb=$(find "$work/debian" -maxdepth 1 -name "${package}_${debian_version}_*.deb")
-  [[ -n $deb ]] || fail "dpkg-buildpackage made no package $package"
-  debs+=("$deb")
-done
-step "Debian packages: lintian (errors fail the release)"
-lintian --fail-on error "${debs[@]}"
-cp "${debs[@]}" "$dist/"
-printf '   %s\n' "${debs[@]##*/}"
+# Every binary package that debian/control names, built from the source
+# tarball with the package's tests, and checked with lintian (errors fail).
+debian_packages() {
+  mkdir -p "$work/debian"
+  tar -C "$work/debian" -xzf "$dist/levorant-$version.tar.gz"
+  (cd "$work/debian/levorant-$version" && dpkg-buildpackage -us -uc -b)
+  local debs=() package deb
+  for package in $(sed -n 's/^Package: *//p' debian/control); do
+    deb=$(find "$work/debian" -maxdepth 1 -name "${package}_${debian_version}_*.deb")
+    [[ -n $deb ]] || fail "dpkg-buildpackage made no package $package"
+    debs+=("$deb")
+  done
+  lintian --fail-on error "${debs[@]}"
+  cp "${debs[@]}" "$dist/"
+  printf '   %s\n' "${debs[@]##*/}"
+}
+run_step "Debian packages: dpkg-buildpackage from the source tarball, with its tests; lintian" debian_packages
 
 # An install prefix: the library, the header, the CMake package, the
 # pkg-config file, the host with its manual page, the Python module.
 linux_tarball() {
   local preset=$1 arch=$2 folder="levorant-$version-linux-$2"
-  step "Linux tarball for $arch: the $preset build installed as a prefix"
   build_preset "$preset"
   cmake --install "out/$preset" --prefix "$work/$folder"
   cp LICENSE THIRD_PARTY_NOTICES.txt "$work/$folder/"
   pack "$folder" "$folder.tar.gz"
 }
-linux_tarball default x86_64
-linux_tarball aarch64 aarch64
+run_step "Linux tarball for x86_64: the default build installed as a prefix" linux_tarball default x86_64
+run_step "Linux tarball for aarch64: the aarch64 build installed as a prefix" linux_tarball aarch64 aarch64
 
 # The DLL as a Windows user takes it: the build's own files, plus an import
 # library in the short format that Microsoft's linkers make, from the same
 # module definition.
 windows_zip() {
   local preset=$1 arch=$2 machine=$3 folder="levorant-$version-windows-$2"
-  step "Windows zip for $arch: the $preset build"
   build_preset "$preset"
   local build=out/$preset dir=$work/$folder
   mkdir -p "$dir"
@@ -158,35 +164,44 @@ windows_zip() {
     sed 's/$/\r/' >"$dir/README.txt"
   pack "$folder" "$folder.zip"
 }
-windows_zip windows x64 i386:x86-64
-windows_zip windows32 x86 i386
+run_step "Windows zip for x64: the windows build" windows_zip windows x64 i386:x86-64
+run_step "Windows zip for x86: the windows32 build" windows_zip windows32 x86 i386
 
-step "Python wheel: python -m build from python/pyproject.toml, with the x86_64 library"
-wheel_source=$work/wheel-source
-mkdir -p "$wheel_source"
-cp -r python/pyproject.toml python/setup.py python/README.md python/levorant LICENSE THIRD_PARTY_NOTICES.txt \
-  "$wheel_source/"
-rm -rf "$wheel_source/levorant/__pycache__"
-cp -L out/default/libLevorant.so.1 "$wheel_source/levorant/"
-(cd "$wheel_source" && /usr/bin/python3 -m build --no-isolation --wheel --outdir "$root/$dist" .)
-wheel=$dist/levorant-$version-py3-none-linux_x86_64.whl
-[[ -f $wheel ]] || fail "the wheel is not $wheel: $(ls "$dist"/*.whl 2>/dev/null)"
+python_wheel() {
+  build_preset default
+  local wheel_source=$work/wheel-source
+  mkdir -p "$wheel_source"
+  cp -r python/pyproject.toml python/setup.py python/README.md python/levorant LICENSE THIRD_PARTY_NOTICES.txt \
+    "$wheel_source/"
+  rm -rf "$wheel_source/levorant/__pycache__"
+  cp -L out/default/libLevorant.so.1 "$wheel_source/levorant/"
+  (cd "$wheel_source" && /usr/bin/python3 -m build --no-isolation --wheel --outdir "$root/$dist" .)
+  local wheel=$dist/levorant-$version-py3-none-linux_x86_64.whl
+  [[ -f $wheel ]] || fail "the wheel is not $wheel: $(ls "$dist"/*.whl 2>/dev/null)"
+}
+run_step "Python wheel: python -m build from python/pyproject.toml, with the x86_64 library" python_wheel
 
-step "npm package: the WebAssembly module, then npm pack in js/"
-build_preset wasm
-# The build copies the module into js/ when it links it: again if it is gone.
-cmp -s out/wasm/levorant.wasm js/levorant.wasm || cp out/wasm/levorant.wasm js/levorant.wasm
-(cd js && npm pack --pack-destination "$root/$dist")
-[[ -f $dist/levorant-$npm_version.tgz ]] || fail "npm pack made no $dist/levorant-$npm_version.tgz"
+# The wasm build makes the package's js/levorant.wasm.
+npm_package() {
+  build_preset wasm
+  (cd js && npm pack --pack-destination "$root/$dist")
+  [[ -f $dist/levorant-$npm_version.tgz ]] || fail "npm pack made no $dist/levorant-$npm_version.tgz"
+}
+run_step "npm package: the WebAssembly module, then npm pack in js/" npm_package
 
-step "web page: npm ci and the Vite build in web/"
-(cd web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund && npm run build)
-mkdir -p "$work/levorant-$version-web"
-cp -r web/dist/. "$work/levorant-$version-web/"
-pack "levorant-$version-web" "levorant-$version-web.zip"
+web_page() {
+  build_preset wasm
+  (cd web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund && npm run build)
+  mkdir -p "$work/levorant-$version-web"
+  cp -r web/dist/. "$work/levorant-$version-web/"
+  pack "levorant-$version-web" "levorant-$version-web.zip"
+}
+run_step "web page: npm ci and the Vite build in web/" web_page
 
-step "checksums: SHA256SUMS"
-(cd "$dist" && rm -f SHA256SUMS && sha256sum -- * >SHA256SUMS && sha256sum -c --quiet SHA256SUMS)
+checksums() {
+  (cd "$dist" && rm -f SHA256SUMS && sha256sum -- * >SHA256SUMS && sha256sum -c --quiet SHA256SUMS)
+}
+run_step "checksums: SHA256SUMS" checksums
 trap - ERR
 echo "== release: $(($(wc -l <"$dist/SHA256SUMS"))) artifacts of Levorant $version in $dist/"
 cat "$dist/SHA256SUMS"

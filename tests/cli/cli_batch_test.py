@@ -339,7 +339,9 @@ class Streams(unittest.TestCase):
             with self.subTest(args=args), open("/dev/full", "wb") as full:
                 result = run(args, stdin, stdout=full)
                 self.assertEqual(result.returncode, 1)
-                self.assertRegex(result.stderr.decode(), r"^levorant: cannot write the output: .+\r?\n$")
+                # Wine's client may add a line of its own when the device is full.
+                self.assertRegex(result.stderr.decode(), r"^levorant: cannot write the output: .+\r?\n"
+                                 r"(wine client error:\S+\r?\n)?$")
 
     def test_unreadable_input(self):
         directory = os.open(WORK_DIR, os.O_RDONLY)  # reading a directory fails
