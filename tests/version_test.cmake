@@ -1,6 +1,6 @@
 # Every copy of the version agrees with the public header, which is its one
 # source (read by cmake/levorant_version.cmake, as the build reads it):
-#   - the project's version and the Windows version resource (both made
+#   - the project's version and the Windows version resources (all made
 #     from the header at configure time, checked so the chain cannot break);
 #   - the npm packages (js/, and web/ if it states one): npm versions have
 #     three parts, MAJOR.MINOR.PATCH of the library's version;
@@ -9,7 +9,7 @@
 #   - debian/changelog: the library's version, then the Debian revision;
 #   - the manual page's title line.
 #
-#   cmake -DSOURCE_DIR=... -DPROJECT_VERSION=... [-DRC=Levorant.rc] -P version_test.cmake
+#   cmake -DSOURCE_DIR=... -DPROJECT_VERSION=... [-DRC=Levorant.rc,levorant-host.rc] -P version_test.cmake
 set(failures "")
 macro(fail message)
   string(APPEND failures "\n  ${message}")
@@ -76,20 +76,22 @@ elseif(NOT CMAKE_MATCH_1 STREQUAL full)
   fail("man/levorant.1: Levorant ${CMAKE_MATCH_1}, not ${full}")
 endif()
 
-if(RC)
-  file(READ ${RC} rc)
+# RC: the Windows version resources, separated by commas.
+string(REPLACE "," ";" rc_files "${RC}")
+foreach(rc_file IN LISTS rc_files)
+  file(READ ${rc_file} rc)
   string(REPLACE "." "," commas "${full}")
   foreach(field FILEVERSION PRODUCTVERSION)
     if(NOT rc MATCHES "\n *${field} +${commas}\n")
-      fail("${RC}: ${field} is not ${commas}")
+      fail("${rc_file}: ${field} is not ${commas}")
     endif()
   endforeach()
   foreach(field FileVersion ProductVersion)
     if(NOT rc MATCHES "\"${field}\", *\"${full}\"")
-      fail("${RC}: ${field} is not \"${full}\"")
+      fail("${rc_file}: ${field} is not \"${full}\"")
     endif()
   endforeach()
-endif()
+endforeach()
 
 if(failures)
   message(FATAL_ERROR "copies of the version differ from levorant.h (${full}):${failures}")
