@@ -51,7 +51,7 @@ callgrind_annotate --inclusive=no --threshold=100 --auto=no "$profile" | awk -v 
   END {
     parts = split("reader lookup formatter sentence environment entry storage other", order, " ")
     label["reader"] = "reading the income (ReadDecimal, NearestDouble)"
-    label["lookup"] = "rate lookup (WholeDollarBracket)"
+    label["lookup"] = "rate lookup (FindBracketRate)"
     label["formatter"] = "income and tax as %.2f (FormatFixed2)"
     label["sentence"] = "fixed words and rate text of the sentence"
     label["environment"] = "floating-point environment (save, set)"

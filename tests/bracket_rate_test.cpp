@@ -1,8 +1,9 @@
-// FindBracketRate against the 2021 tables: every bound and one dollar more,
-// the gaps between brackets, the infinities, zero and negative incomes and
-// the filing types that select no table. WholeDollarBracket, the lookup
-// that TaxCalculator makes, against the bracket of the income's whole-dollar
-// ceiling, counted on this file's own copy of the tables.
+// FindBracketRate, the lookup that TaxCalculator makes, against this file's
+// own copy of the 2021 tables: every float from two dollars below each
+// bound to two above it (the bounds, bound + 1 and the one-dollar gaps
+// between them) and the extremes against the bracket of the income's
+// whole-dollar ceiling; worked examples of each table; zero, negative and
+// infinite incomes, NaN and the filing types that select no table.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,18 +19,13 @@
 namespace {
 
 using levorant::brackets::FindBracketRate;
-using levorant::brackets::WholeDollarBracket;
 
 constexpr float Inf = std::numeric_limits<float>::infinity();
+constexpr float Max = std::numeric_limits<float>::max();
 const std::optional<float> NoRate = std::nullopt;
 
-struct RateCase {
-  std::int32_t type;
-  float income;
-  std::optional<float> rate;
-};
-
-// The upper bounds, written out again here rather than taken from the library.
+// The upper bounds and rates, written out again here rather than taken from
+// the library.
 struct Table {
   std::int32_t type;
   float bounds[6];
@@ -42,70 +38,125 @@ constexpr Table Tables[] = {
 };
 constexpr float Rates[7] = {0.10f, 0.12f, 0.22f, 0.24f, 0.32f, 0.35f, 0.37f};
 
-// Every bound, bound + 1, the float just above and just below each bound,
-// the middle of each gap and the float just below bound + 1.
-std::vector<RateCase> BoundCases() {
-  std::vector<RateCase> cases;
-  for (const Table& table : Tables) {
-    for (int k = 0; k < 6; ++k) {
-      const float bound = table.bounds[k];
-      const float next = bound + 1.0f;
-      cases.push_back({table.type, bound, Rates[k]});
-      cases.push_back({table.type, std::nextafter(bound, -Inf), Rates[k]});
-      cases.push_back({table.type, next, Rates[k + 1]});
-      cases.push_back({table.type, std::nextafter(next, Inf), Rates[k + 1]});
-      // Brackets 2 to 6 start at Uk + 1: a gap below them. Bracket 7 starts
-      // right above U6.
-      const std::optional<float> in_gap = k < 5 ? NoRate : std::optional<float>(Rates[6]);
-      cases.push_back({table.type, std::nextafter(bound, Inf), in_gap});
-      cases.push_back({table.type, bound + 0.5f, in_gap});
-      cases.push_back({table.type, std::nextafter(next, -Inf), in_gap});
-    }
+// The bracket that FindBracketRate finds, once its rate is checked to be
+// that bracket's rate; no bracket where it finds no rate.
+std::optional<std::size_t> FoundBracket(std::int32_t type, float income) {
+  const auto found = FindBracketRate(type, income);
+  if (!found) return std::nullopt;
+  if (found->bracket >= std::size(Rates)) {
+    ADD_FAILURE() << "type " << type << ", income " << income << ": bracket " << found->bracket;
+    return found->bracket;
   }
-  return cases;
+  EXPECT_EQ(found->rate, Rates[found->bracket])
+      << "type " << type << ", income " << income << ": the rate of bracket " << found->bracket;
+  return found->bracket;
 }
 
-TEST(FindBracketRate, EveryBoundBoundPlusOneAndGap) {
-  for (const RateCase& c : BoundCases()) {
-    EXPECT_EQ(FindBracketRate(c.type, c.income), c.rate)
-        << "type " << c.type << ", income " << std::hexfloat << c.income << std::defaultfloat
-        << " (" << c.income << ")";
+std::optional<float> FoundRate(std::int32_t type, float income) {
+  const std::optional<std::size_t> bracket = FoundBracket(type, income);
+  if (!bracket || *bracket >= std::size(Rates)) return std::nullopt;
+  return Rates[*bracket];
+}
+
+// The bracket of an income's whole-dollar ceiling: how many bounds lie
+// below that ceiling. Bracket 1 holds incomes up to U1, bracket k from
+// Uk-1 + 1 to Uk, and an income inside a gap (Uk < income < Uk + 1) takes
+// the bracket of the next whole dollar.
+std::size_t CeilingBracket(const Table& table, float income) {
+  const double ceiling = std::ceil(static_cast<double>(income));
+  std::size_t bracket = 0;
+  for (const float bound : table.bounds) bracket += ceiling > bound ? 1 : 0;
+  return bracket;
+}
+
+TEST(FindBracketRate, EveryFloatNearEveryBoundAndTheExtremes) {
+  for (const Table& table : Tables) {
+    std::vector<float> incomes = {0.0f,   -0.0f, std::numeric_limits<float>::denorm_min(),
+                                  0.5f,   1.0f,  -0.5f,
+                                  -1e30f, -Max,  -Inf,
+                                  Max,    Inf};
+    for (const float bound : table.bounds) {
+      for (float x = bound - 2.0f; x <= bound + 2.0f; x = std::nextafter(x, Inf)) {
+        incomes.push_back(x);
+      }
+    }
+    for (const float income : incomes) {
+      EXPECT_EQ(FoundBracket(table.type, income), CeilingBracket(table, income))
+          << "type " << table.type << ", income " << std::hexfloat << income << std::defaultfloat
+          << " (" << income << ")";
+    }
   }
 }
+
+struct RateCase {
+  std::int32_t type;
+  float income;
+  std::optional<float> rate;
+};
 
 TEST(FindBracketRate, ExamplesOfTheTables) {
   const RateCase cases[] = {
-      {1, 9950, 0.10f},     {1, 9951, 0.12f},      {1, 40525, 0.12f},     {1, 40526, 0.22f},
-      {1, 209425, 0.32f},   {1, 209426, 0.35f},    {1, 523600, 0.35f},    {1, 523600.03125f, 0.37f},
-      {2, 19900, 0.10f},    {2, 19901, 0.12f},     {2, 628300, 0.35f},    {2, 628301, 0.37f},
-      {3, 209425, 0.32f},   {3, 314150, 0.35f},    {3, 314151, 0.37f},    {3, 523600, 0.37f},
-      {4, 14200, 0.10f},    {4, 14201, 0.12f},     {4, 54200, 0.12f},     {4, 54201, 0.22f},
-      {4, 86350, 0.22f},    {4, 86351, 0.24f},     {4, 209401, 0.35f},    {4, 523601, 0.37f},
-      {1, 400000, 0.35f},   {2, 400000, 0.32f},    {3, 400000, 0.37f},    {4, 400000, 0.35f},
-      {1, 9950.5f, NoRate}, {2, 19900.5f, NoRate}, {4, 14200.5f, NoRate}, {3, 314150.5f, 0.37f},
+      // A bound is in its own bracket, one dollar more in the next.
+      {1, 9950, 0.10f},
+      {1, 9951, 0.12f},
+      {1, 40525, 0.12f},
+      {1, 40526, 0.22f},
+      {1, 209425, 0.32f},
+      {1, 209426, 0.35f},
+      {1, 523600, 0.35f},
+      {1, 523600.03125f, 0.37f},
+      {2, 19900, 0.10f},
+      {2, 19901, 0.12f},
+      {2, 628300, 0.35f},
+      {2, 628301, 0.37f},
+      {3, 209425, 0.32f},
+      {3, 314150, 0.35f},
+      {3, 314151, 0.37f},
+      {3, 523600, 0.37f},
+      {4, 14200, 0.10f},
+      {4, 14201, 0.12f},
+      {4, 54200, 0.12f},
+      {4, 54201, 0.22f},
+      {4, 86350, 0.22f},
+      {4, 86351, 0.24f},
+      {4, 209401, 0.35f},
+      {4, 523601, 0.37f},
+      // Only the table of the filing type counts.
+      {1, 400000, 0.35f},
+      {2, 400000, 0.32f},
+      {3, 400000, 0.37f},
+      {4, 400000, 0.35f},
+      // Inside a one-dollar gap: the bracket of the next whole dollar.
+      {1, 9950.5f, 0.12f},
+      {1, 9950.001f, 0.12f},
+      {1, 9950.999f, 0.12f},
+      {2, 19900.5f, 0.12f},
+      {4, 14200.5f, 0.12f},
+      {1, 209425.5f, 0.35f},
+      {3, 314150.5f, 0.37f},
   };
   for (const RateCase& c : cases) {
-    EXPECT_EQ(FindBracketRate(c.type, c.income), c.rate)
-        << "type " << c.type << ", income " << c.income;
+    EXPECT_EQ(FoundRate(c.type, c.income), c.rate) << "type " << c.type << ", income " << c.income;
   }
 }
 
 TEST(FindBracketRate, ZeroNegativeInfiniteAndNotANumber) {
-  const float low[] = {0.0f,   -0.0f,
-                       -1.0f,  -0.5f,
-                       -1e30f, -std::numeric_limits<float>::max(),
-                       -Inf,   std::numeric_limits<float>::denorm_min(),
-                       1.0f};
+  const float lowest[] = {0.0f, -0.0f, -0.5f, -1.0f, -1e30f, -Max, -Inf};
+  const float highest[] = {1e7f, Max, Inf};
   for (std::int32_t type = 1; type <= 4; ++type) {
-    for (const float income : low) {
-      EXPECT_EQ(FindBracketRate(type, income), 0.10f) << "type " << type << ", income " << income;
+    for (const float income : lowest) {
+      EXPECT_EQ(FoundRate(type, income), 0.10f) << "type " << type << ", income " << income;
     }
-    EXPECT_EQ(FindBracketRate(type, Inf), 0.37f) << "type " << type;
-    EXPECT_EQ(FindBracketRate(type, std::numeric_limits<float>::max()), 0.37f) << "type " << type;
-    EXPECT_EQ(FindBracketRate(type, std::numeric_limits<float>::quiet_NaN()), NoRate)
-        << "type " << type;
-    EXPECT_EQ(FindBracketRate(type, -std::numeric_limits<float>::quiet_NaN()), NoRate)
-        << "type " << type;
+    for (const float income : highest) {
+      EXPECT_EQ(FoundRate(type, income), 0.37f) << "type " << type << ", income " << income;
+    }
+    // The NaNs next to the infinities, the quiet ones and the last pattern.
+    for (const std::uint32_t bits :
+         {0x7F800001u, 0x7FC00000u, 0x7FFFFFFFu, 0xFF800001u, 0xFFC00000u, 0xFFFFFFFFu}) {
+      float nan;
+      std::memcpy(&nan, &bits, sizeof nan);
+      EXPECT_EQ(FoundRate(type, nan), NoRate) << "type " << type << ", NaN 0x" << std::hex << bits;
+    }
   }
 }
 
@@ -118,44 +169,10 @@ TEST(FindBracketRate, OtherFilingTypesGiveNoRate) {
                                 -4,
                                 std::numeric_limits<std::int32_t>::max(),
                                 std::numeric_limits<std::int32_t>::min()};
-  const float incomes[] = {0.0f, 9950.0f, 100000.0f, -5000.0f, Inf, -Inf};
+  const float incomes[] = {0.0f, 9950.0f, 9950.5f, 100000.0f, -5000.0f, Inf, -Inf};
   for (const std::int32_t type : types) {
     for (const float income : incomes) {
-      EXPECT_EQ(FindBracketRate(type, income), NoRate) << "type " << type << ", income " << income;
-    }
-  }
-}
-
-// The bracket of an income's whole-dollar ceiling: how many bounds lie
-// below that ceiling.
-std::size_t CeilingBracket(const Table& table, float income) {
-  const double ceiling = std::ceil(static_cast<double>(income));
-  std::size_t bracket = 0;
-  for (const float bound : table.bounds) bracket += ceiling > bound ? 1 : 0;
-  return bracket;
-}
-
-std::uint32_t BitsOf(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-TEST(WholeDollarBracket, EveryFloatNearEveryBoundAndTheExtremes) {
-  for (const Table& table : Tables) {
-    std::vector<float> incomes = {
-        0.0f,   -0.0f, std::numeric_limits<float>::denorm_min(), 0.5f, 1.0f, -0.5f,
-        -1e30f, -Inf,  std::numeric_limits<float>::max(),        Inf};
-    // Every float from two dollars below each bound to two above it.
-    for (const float bound : table.bounds) {
-      for (float x = bound - 2.0f; x <= bound + 2.0f; x = std::nextafter(x, Inf)) {
-        incomes.push_back(x);
-      }
-    }
-    for (const float income : incomes) {
-      EXPECT_EQ(WholeDollarBracket(table.type, BitsOf(income)), CeilingBracket(table, income))
-          << "type " << table.type << ", income " << std::hexfloat << income << std::defaultfloat
-          << " (" << income << ")";
+      EXPECT_EQ(FoundRate(type, income), NoRate) << "type " << type << ", income " << income;
     }
   }
 }

@@ -1,4 +1,4 @@
-// Rate lookup: the bracket of one table that holds an income.
+// Rate lookup: the bracket of one table that holds an income, and its rate.
 #ifndef LEVORANT_BRACKETS_FIND_BRACKET_RATE_H
 #define LEVORANT_BRACKETS_FIND_BRACKET_RATE_H
 
@@ -43,28 +43,19 @@ constexpr bool BoundsArePositiveAndFinite() noexcept {
 }
 static_assert(BoundsArePositiveAndFinite(), "the keys keep the order of the values");
 
-// Eight keys a row, so that a table is 64 bytes and found with a shift.
-struct TableKeys {
-  // U1 to U6, then keys above every income.
-  std::array<std::int32_t, 8> upper;
-  // The smallest income of each bracket: bracket 1 holds everything up to
-  // U1, brackets 2 to 6 start at Uk-1 + 1, bracket 7 right above U6.
-  std::array<std::int32_t, 8> lowest;
-};
+// The keys of U1 to U6 of one table, then keys above every income: eight
+// keys, so that a table is 32 bytes and found with a shift.
+using TableKeys = std::array<std::int32_t, 8>;
 
 // The keys of every table, made at compile time from BracketTables.
 inline constexpr auto Tables = [] {
   std::array<TableKeys, BracketTables.size()> tables{};
   for (std::size_t t = 0; t < BracketTables.size(); ++t) {
     const BracketTable& upper = BracketTables[t];
-    TableKeys& keys = tables[t];
-    for (std::size_t k = 0; k < upper.size(); ++k) keys.upper[k] = Key(upper[k]);
-    for (std::size_t k = upper.size(); k < keys.upper.size(); ++k) {
-      keys.upper[k] = std::numeric_limits<std::int32_t>::max();
+    for (std::size_t k = 0; k < upper.size(); ++k) tables[t][k] = Key(upper[k]);
+    for (std::size_t k = upper.size(); k < tables[t].size(); ++k) {
+      tables[t][k] = std::numeric_limits<std::int32_t>::max();
     }
-    keys.lowest[0] = std::numeric_limits<std::int32_t>::min();
-    for (std::size_t k = 1; k < upper.size(); ++k) keys.lowest[k] = Key(upper[k - 1] + 1.0f);
-    keys.lowest[upper.size()] = Key(upper.back()) + 1;
   }
   return tables;
 }();
@@ -72,49 +63,41 @@ inline constexpr auto Tables = [] {
 // How many of the table's bounds lie below the key, found in three
 // comparisons: the bracket above all of them.
 constexpr std::size_t BoundsBelow(const TableKeys& table, std::int32_t key) noexcept {
-  std::size_t bracket = key > table.upper[3] ? 4u : 0u;
-  bracket += key > table.upper[bracket + 1] ? 2u : 0u;
-  bracket += key > table.upper[bracket] ? 1u : 0u;
+  std::size_t bracket = key > table[3] ? 4u : 0u;
+  bracket += key > table[bracket + 1] ? 2u : 0u;
+  bracket += key > table[bracket] ? 1u : 0u;
   return bracket;
 }
 
 }  // namespace bracket_keys
 
-// The bracket of the table of `type` that holds `income`, numbered from 0
-// (the 10% bracket) to 6 (37%) as BracketRates is, or no bracket for an
-// unknown filing type, an income inside one of the one-dollar gaps
-// (Uk < income < Uk + 1) or an income that is not a number. Pure and
-// thread-safe.
-constexpr std::optional<std::size_t> FindBracket(FilingType type, float income) noexcept {
+// What the lookup finds: the bracket, numbered from 0 (the 10% bracket) to
+// 6 (37%) as BracketRates and BracketRatePercents are, so that a caller
+// can take whatever else it keeps per bracket (the sentence's rate text)
+// without a second lookup, and the bracket's rate, BracketRates[bracket].
+struct BracketRate {
+  std::size_t bracket;
+  float rate;
+};
+
+// The bracket of the table of `type` that holds `income`, and its rate.
+// Bracket 1 holds every income up to U1 (zero, negative incomes and minus
+// infinity included), bracket k (2 to 6) from Uk-1 + 1 to Uk, bracket 7
+// everything above U6 (plus infinity included). An income strictly inside
+// one of the one-dollar gaps that this leaves (Uk < income < Uk + 1, for k
+// = 1 to 5) gets the bracket that the next whole dollar gets, as the
+// schedule reads "over Uk but not over Uk+1": every bound is a whole
+// number, so the next whole dollar lies above a bound exactly when the
+// income does, and the bounds below the income count its bracket, with
+// no rounding to do. No rate for a filing type other than 1 to 4 or an
+// income that is not a number. Pure and thread-safe.
+constexpr std::optional<BracketRate> FindBracketRate(FilingType type, float income) noexcept {
   if (!IsFilingType(type)) return std::nullopt;
   const std::int32_t key = bracket_keys::Key(income);
   if ((key & 0x7FFFFFFF) > bracket_keys::Infinity) return std::nullopt;  // not a number
-  const bracket_keys::TableKeys& table =
-      bracket_keys::Tables[static_cast<std::size_t>(type - Single)];
-
-  const std::size_t bracket = bracket_keys::BoundsBelow(table, key);
-  // The income may still lie in the gap below that bracket.
-  if (key < table.lowest[bracket]) return std::nullopt;
-  return bracket;
-}
-
-// The bracket of the smallest whole-dollar amount at or above `income`
-// (its ceiling), for a known filing type and an income that is a number,
-// given as the float's bit pattern: that is FindBracket's bracket, and for
-// an income inside a one-dollar gap (Uk < income < Uk + 1) the bracket
-// that starts at Uk + 1. Every bound is a whole number, so the ceiling lies
-// above a bound exactly when the income does: the bounds below the income
-// count the bracket, with no rounding to do.
-constexpr std::size_t WholeDollarBracket(FilingType type, std::uint32_t income) noexcept {
-  return bracket_keys::BoundsBelow(bracket_keys::Tables[static_cast<std::size_t>(type - Single)],
-                                   static_cast<std::int32_t>(income));
-}
-
-// The rate of that bracket, or no rate where there is no bracket.
-constexpr std::optional<float> FindBracketRate(FilingType type, float income) noexcept {
-  const std::optional<std::size_t> bracket = FindBracket(type, income);
-  if (!bracket) return std::nullopt;
-  return BracketRates[*bracket];
+  const std::size_t bracket =
+      bracket_keys::BoundsBelow(bracket_keys::Tables[static_cast<std::size_t>(type - Single)], key);
+  return BracketRate{bracket, BracketRates[bracket]};
 }
 
 }  // namespace levorant::brackets

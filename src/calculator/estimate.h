@@ -10,12 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "brackets/bracket_tables.h"
 #include "brackets/find_bracket_rate.h"
 #include "calculator/default_fp_environment.h"
 #include "levorant.h"
 #include "number_text/decimal_reader.h"
+#include "portable/bits.h"
 
 namespace levorant::calculator {
 
@@ -49,13 +51,14 @@ inline EstimateBits RateIncomeText(brackets::FilingType type, const LevorantChar
   double readValue;
   std::memcpy(&readValue, &read, sizeof readValue);
   const float amount = static_cast<float>(readValue);
-  const std::uint32_t amountBits = BitsOf(amount);
-  // An income strictly inside a one-dollar gap (Uk < income < Uk + 1) gets
-  // the bracket that the next whole dollar gets, as the schedule reads
-  // "over Uk but not over Uk+1". The reader never gives a NaN.
-  const std::size_t bracket = brackets::WholeDollarBracket(type, amountBits);
-  const float tax = brackets::BracketRates[bracket] * amount;
-  return {amountBits, BitsOf(tax), bracket};
+  // Its bracket and rate (an income inside a one-dollar gap takes the next
+  // whole dollar's). A filing type 1 to 4 and an income that is a number,
+  // as the reader's always is, always find one: saying so leaves the
+  // lookup's checks for the other cases out of the call.
+  const std::optional<brackets::BracketRate> found = brackets::FindBracketRate(type, amount);
+  portable::Assume(found.has_value());
+  const float tax = found->rate * amount;
+  return {BitsOf(amount), BitsOf(tax), found->bracket};
 }
 
 // One estimate as the sentence shows it: "%.2f" of each is the sentence's.

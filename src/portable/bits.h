@@ -8,6 +8,7 @@
 #define LEVORANT_PORTABLE_BITS_H
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #if !defined(LEVORANT_PORTABLE_BUILTINS) && (defined(__GNUC__) || defined(__clang__))
@@ -92,6 +93,15 @@ constexpr std::uint32_t FloatBits(float value) noexcept {
 // same thing, the one for compile time being valid at run time as well.
 constexpr bool IsConstantEvaluated() noexcept { return true; }
 
+// Declares that `condition` holds, a fact of the caller's that the compiler
+// cannot see (one kept by code in another file), so that it leaves out the
+// code for the other case. The condition must hold: with the built-in the
+// behaviour would be undefined; the fallback checks it and ends the
+// program, so the suite run on the fallbacks checks every such fact too.
+inline void Assume(bool condition) noexcept {
+  if (!condition) std::abort();
+}
+
 }  // namespace fallback
 
 #if defined(LEVORANT_HAS_BUILTINS)
@@ -102,9 +112,13 @@ constexpr std::uint32_t FloatBits(float value) noexcept {
   return __builtin_bit_cast(std::uint32_t, value);
 }
 constexpr bool IsConstantEvaluated() noexcept { return __builtin_is_constant_evaluated(); }
+inline void Assume(bool condition) noexcept {
+  if (!condition) __builtin_unreachable();
+}
 
 #else
 
+using fallback::Assume;
 using fallback::CountLeadingZeros64;
 using fallback::CountTrailingZeros32;
 using fallback::FloatBits;
