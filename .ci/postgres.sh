@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-source .ci/packages.sh
+source .ci/lib.sh
 # libfast-float-dev: the library's reader, compiled into the module.
 # python3: the checks of the table of cases and of the parallel query.
 ensure_packages g++ make libfast-float-dev python3 postgresql-15 postgresql-server-dev-15

@@ -8,6 +8,9 @@
 #     page, a client built through find_package(Levorant) and through
 #     pkg-config with no settings, Debian's python3 importing levorant; they
 #     are removed again afterwards, so later steps see the machine as before;
+#   - the PostgreSQL extension's package: its files where pg_config says,
+#     and CREATE EXTENSION levorant with no settings on a server of the
+#     test's own, where every row of the table goes through it;
 #   - the wheel installs with pip, with no index, into a fresh virtual
 #     environment;
 #   - the npm tarball installs offline into a fresh CommonJS and a fresh ES
@@ -118,7 +121,7 @@ if grep -q -e '/out/' -e '/node_modules/' "$check/source-files.txt"; then
 fi
 
 echo "== release check: the Debian packages, installed with apt"
-packages=(liblevorant1 liblevorant-dev levorant python3-levorant)
+packages=(liblevorant1 liblevorant-dev levorant python3-levorant postgresql-15-levorant)
 remove_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "${packages[@]}" >/dev/null 2>&1 || true
 }
@@ -147,7 +150,26 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$d
   /usr/bin/python3 "$check/cases.py" "$cases" || failed "Debian's python3 and the levorant module"
   [[ $(/usr/bin/python3 -c 'import levorant; print(levorant.__file__)') == /usr/lib/python3/dist-packages/levorant/* ]] ||
     failed "Debian's python3 imports levorant from elsewhere"
-)
+  # The failures above were counted in this subshell: its status says so.
+  ((failures == 0))
+) || failed "the installed Debian packages (the checks above)"
+(
+  # The extension where pg_config names, and found there by a server with no
+  # settings for it (postgres/test/server.sh without a build or
+  # extension_destdir).
+  pg_config=/usr/lib/postgresql/15/bin/pg_config
+  for file in "$($pg_config --pkglibdir)/levorant.so" "$($pg_config --sharedir)/extension/levorant.control"; do
+    dpkg -S "$file" 2>/dev/null | grep -q '^postgresql-15-levorant:' ||
+      failed "postgresql-15-levorant does not install $file"
+  done
+  export LEVORANT_PG_INSTALLED=1
+  source "$root/postgres/test/server.sh" >/dev/null
+  expect_sentence "CREATE EXTENSION levorant from the package" \
+    psql -X -q -At -c "CREATE EXTENSION levorant" -c "SELECT tax_calculator(2, '100000')"
+  /usr/bin/python3 "$root/postgres/test/check_cases.py" "$cases" ||
+    failed "the table of cases through the packaged extension"
+  ((failures == 0))
+) || failed "postgresql-15-levorant (the checks above)"
 remove_packages
 trap - EXIT
 dpkg-query -W liblevorant1 >/dev/null 2>&1 && failed "the Debian packages are still installed"

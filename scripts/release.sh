@@ -6,6 +6,8 @@
 #   liblevorant1_V-1_ARCH.deb, liblevorant-dev_..., levorant_..., python3-levorant_V-1_all.deb
 #                                        Debian packages, built from that tarball with
 #                                        dpkg-buildpackage (its tests run in the build)
+#   postgresql-15-levorant_V-1_ARCH.deb  the PostgreSQL 15 extension, built the same way from
+#                                        that tarball with postgres/debian as its debian/
 #   levorant-V-linux-x86_64.tar.gz, levorant-V-linux-aarch64.tar.gz
 #                                        install prefixes (cmake --install)
 #   levorant-V-windows-x64.zip, levorant-V-windows-x86.zip
@@ -62,7 +64,8 @@ run_step "checking the versions" check_versions
 
 install_missing() {
   ensure_i386
-  # Build, test and package: the native build and the Debian packages; the
+  # Build, test and package: the native build and the Debian packages (the
+  # PostgreSQL extension's with the server it is tested against); the
   # cross builds (aarch64 under qemu, Windows under wine); the WebAssembly
   # module; the wheel; llvm-dlltool for the Microsoft-style import libraries.
   ensure_packages git cmake g++ libgtest-dev googletest locales pkgconf libfast-float-dev python3 \
@@ -70,7 +73,8 @@ install_missing() {
     g++-aarch64-linux-gnu qemu-user \
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine wine32:i386 llvm \
     clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 \
-    python3-build python3-setuptools python3-wheel python3-venv zip unzip
+    python3-build python3-setuptools python3-wheel python3-venv zip unzip \
+    make postgresql-15 postgresql-server-dev-15
 }
 run_step "installing what is missing" install_missing
 
@@ -127,6 +131,26 @@ debian_packages() {
   printf '   %s\n' "${debs[@]##*/}"
 }
 run_step "Debian packages: dpkg-buildpackage from the source tarball, with its tests; lintian" debian_packages
+
+# The PostgreSQL extension's package, from a source package of its own as
+# Debian packages its extensions: the tarball's tree with postgres/debian as
+# its debian/, built with the extension's tests; lintian errors fail.
+postgres_package() {
+  local pg_debian_version source deb
+  pg_debian_version=$(sed -n '1s/^postgresql-levorant (\(.*\)) .*/\1/p' postgres/debian/changelog)
+  mkdir -p "$work/postgres-debian"
+  tar -C "$work/postgres-debian" -xzf "$dist/levorant-$version.tar.gz"
+  source=$work/postgres-debian/levorant-$version
+  rm -rf "$source/debian"
+  mv "$source/postgres/debian" "$source/debian"
+  (cd "$source" && dpkg-buildpackage -us -uc -b)
+  deb=$(find "$work/postgres-debian" -maxdepth 1 -name "postgresql-15-levorant_${pg_debian_version}_*.deb")
+  [[ -n $deb ]] || fail "dpkg-buildpackage made no package postgresql-15-levorant"
+  lintian --fail-on error "$deb"
+  cp "$deb" "$dist/"
+  echo "   ${deb##*/}"
+}
+run_step "PostgreSQL extension package: dpkg-buildpackage of postgres/debian from the source tarball, with its tests; lintian" postgres_package
 
 # An install prefix: the library, the header, the CMake package, the
 # pkg-config file, the host with its manual page, the Python module.

@@ -7,6 +7,9 @@
 #   - the Python module's __version__ and python/pyproject.toml: all four
 #     parts, which PEP 440 allows;
 #   - debian/changelog: the library's version, then the Debian revision;
+#   - postgres/debian/changelog (the extension's Debian source): as debian/'s;
+#   - the PostgreSQL extension's default_version (postgres/levorant.control):
+#     MAJOR.MINOR.PATCH, as npm's, with its SQL script beside it;
 #   - the manual page's title line.
 #
 #   cmake -DSOURCE_DIR=... -DPROJECT_VERSION=... [-DRC=Levorant.rc,levorant-host.rc] -P version_test.cmake
@@ -66,6 +69,23 @@ if(NOT first MATCHES "^levorant \\(([^)-]*)-[^)]*\\)")
   fail("debian/changelog: first line \"${first}\" is not levorant (${full}-<revision>)")
 elseif(NOT CMAKE_MATCH_1 STREQUAL full)
   fail("debian/changelog: version ${CMAKE_MATCH_1}, not ${full}")
+endif()
+
+file(STRINGS ${SOURCE_DIR}/postgres/debian/changelog first LIMIT_COUNT 1)
+if(NOT first MATCHES "^postgresql-levorant \\(([^)-]*)-[^)]*\\)")
+  fail("postgres/debian/changelog: first line \"${first}\" is not postgresql-levorant (${full}-<revision>)")
+elseif(NOT CMAKE_MATCH_1 STREQUAL full)
+  fail("postgres/debian/changelog: version ${CMAKE_MATCH_1}, not ${full}")
+endif()
+
+# The extension's version names its SQL script, which a new version adds.
+file(STRINGS ${SOURCE_DIR}/postgres/levorant.control control REGEX "^default_version")
+if(NOT control MATCHES "^default_version = '([^']*)'$")
+  fail("postgres/levorant.control: no default_version = '${npm}'")
+elseif(NOT CMAKE_MATCH_1 STREQUAL npm)
+  fail("postgres/levorant.control: default_version '${CMAKE_MATCH_1}', not '${npm}'")
+elseif(NOT EXISTS ${SOURCE_DIR}/postgres/sql/levorant--${npm}.sql)
+  fail("postgres/sql/levorant--${npm}.sql: missing, the script of default_version ${npm}")
 endif()
 
 # The manual page's title line names the version it describes.
