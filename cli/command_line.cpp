@@ -1,12 +1,72 @@
 #include "command_line.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "brackets/filing_type_names.h"
 #include "levorant.h"
 
 namespace levorant::cli {
 
-const std::string_view Usage =
-    "Usage: levorant [--strict] [--format=FORMAT] FILING-TYPE [INCOME...]\n"
+namespace {
+
+// The options, each once: the parser takes them from here, --help lists
+// them, and cli_help_test checks that man/levorant.1 and
+// docs/command-line.md list the same options, each under the same name with
+// the same summary. An option that takes an argument is written
+// --name=ARGUMENT or --name ARGUMENT.
+enum class OptionId { Strict, Format, Help, Version };
+
+struct Option {
+  OptionId id;
+  std::string_view name;      // "--format"
+  std::string_view argument;  // what it takes ("FORMAT"), or nothing
+  std::string_view summary;   // one line, the same in --help, the man page and the docs
+  std::string_view details;   // --help only: paragraphs, each on its own line
+};
+
+constexpr Option Options[] = {
+    {OptionId::Strict, "--strict", "", "report every income that is not wholly one number",
+     "on standard error ([+|-] digits [. digits] [(e|E) [+|-] digits], white space around "
+     "it allowed), with its line or argument number and what it was read as; an empty line, a "
+     "NUL character and invalid UTF-8 count too. Every income is still estimated. A report "
+     "shows invisible characters as escapes and at most 80 characters of the text."},
+    {OptionId::Format, "--format", "FORMAT", "choose the records: sentence, csv or jsonl",
+     "sentence: the sentence (the default).\n"
+     "csv: a header line income_text,income,tax,rate, then one row per income (RFC 4180 "
+     "quoting).\n"
+     "jsonl: one JSON object per income with the same keys.\n"
+     "income, tax and rate (in percent) are the numbers the sentence shows, as text: "
+     "100000.00, -5000.00, inf, -inf."},
+    {OptionId::Help, "--help", "", "print this help; so does -h in the place of FILING-TYPE", ""},
+    {OptionId::Version, "--version", "", "print the version", ""},
+};
+
+// The help's lines are at most this long.
+constexpr std::size_t HelpWidth = 79;
+
+// Where the summaries start: after the longest option as --help shows it.
+constexpr std::size_t SummaryColumn = [] {
+  std::size_t longest = 0;
+  for (const Option& option : Options) {
+    const std::size_t shown =
+        option.name.size() + (option.argument.empty() ? 0 : 1 + option.argument.size());
+    if (shown > longest) longest = shown;
+  }
+  return 2 + longest + 2;
+}();
+
+static_assert(
+    [] {
+      for (const Option& option : Options) {
+        if (SummaryColumn + option.summary.size() > HelpWidth) return false;
+      }
+      return true;
+    }(),
+    "every summary fits on the option's line of the help");
+
+constexpr std::string_view HelpStart =
+    "Usage: levorant [OPTION...] FILING-TYPE [INCOME...]\n"
     "       levorant --help | --version\n"
     "\n"
     "Estimates the 2021 United States federal income tax: the whole income times\n"
@@ -24,22 +84,10 @@ const std::string_view Usage =
     "             7.5e4; the number at its start counts (\"50,000\" reads as 50) and\n"
     "             a text with no number reads as 0.\n"
     "\n"
-    "Options (anywhere before \"--\", which ends them):\n"
-    "  --strict         report on standard error every income that is not wholly\n"
-    "                   one number ([+|-] digits [. digits] [(e|E) [+|-] digits],\n"
-    "                   white space around it allowed), with its line or argument\n"
-    "                   number and what it was read as; an empty line, a NUL\n"
-    "                   character and invalid UTF-8 count too. Every income is\n"
-    "                   still estimated. A report shows invisible characters as\n"
-    "                   escapes and at most 80 characters of the text.\n"
-    "  --format=FORMAT  sentence  the sentence (the default)\n"
-    "                   csv       a header line income_text,income,tax,rate, then one\n"
-    "                             row per income (RFC 4180 quoting)\n"
-    "                   jsonl     one JSON object per income with the same keys\n"
-    "                   income, tax and rate (in percent) are the numbers the\n"
-    "                   sentence shows, as text: 100000.00, -5000.00, inf, -inf.\n"
-    "  --help           print this help (so does -h in the place of FILING-TYPE)\n"
-    "  --version        print the version\n"
+    "Options (anywhere before \"--\", which ends them; an option's ARGUMENT as\n"
+    "--name=ARGUMENT or --name ARGUMENT):\n";
+
+constexpr std::string_view HelpEnd =
     "\n"
     "Exit status: 0 on success; 1 if the input could not be read, the output could\n"
     "not be written, memory ran out, or --strict reported an income (the records\n"
@@ -47,14 +95,33 @@ const std::string_view Usage =
     "goes away (a closed pipe), levorant ends quietly, as the standard tools do:\n"
     "by SIGPIPE (on Windows, with status 1).\n";
 
-namespace {
+// Appends each line of text (lines apart at "\n"), its words wrapped to
+// HelpWidth, every line starting at `column`.
+void AppendWrapped(std::string_view text, std::size_t column, std::string& out) {
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    while (!line.empty()) {
+      std::size_t cut = line.size();
+      if (column + cut > HelpWidth) {
+        cut = line.rfind(' ', HelpWidth - column);
+        if (cut == std::string_view::npos || cut == 0) cut = std::min(line.find(' '), line.size());
+      }
+      out.append(column, ' ');
+      out += line.substr(0, cut);
+      out += '\n';
+      line.remove_prefix(std::min(cut + 1, line.size()));
+    }
+  }
+}
 
 CommandLine Error(std::string_view error, std::optional<std::string> rejected = std::nullopt,
-                  std::string_view hint = {}) {
+                  std::string hint = {}) {
   CommandLine line;
   line.error = error;
   line.rejected = std::move(rejected);
-  line.hint = hint;
+  line.hint = std::move(hint);
   return line;
 }
 
@@ -64,7 +131,37 @@ CommandLine Asking(CommandLine::Action action) {
   return line;
 }
 
+// The option that arg names (as --name, or --name=... for one that takes an
+// argument), or none.
+const Option* OptionNamed(std::string_view arg) {
+  for (const Option& option : Options) {
+    if (arg.substr(0, option.name.size()) != option.name) continue;
+    const std::string_view rest = arg.substr(option.name.size());
+    if (rest.empty() || (!option.argument.empty() && rest[0] == '=')) return &option;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+std::string HelpText() {
+  std::string text(HelpStart);
+  for (const Option& option : Options) {
+    const std::size_t start = text.size();
+    text += "  ";
+    text += option.name;
+    if (!option.argument.empty()) {
+      text += '=';
+      text += option.argument;
+    }
+    text.append(SummaryColumn - (text.size() - start), ' ');
+    text += option.summary;
+    text += '\n';
+    AppendWrapped(option.details, SummaryColumn, text);
+  }
+  text += HelpEnd;
+  return text;
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
@@ -74,27 +171,41 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (!options_ended && arg.substr(0, 2) == "--") {
       if (arg == "--") {
         options_ended = true;
-      } else if (arg == "--help") {
-        return Asking(CommandLine::Action::Help);
-      } else if (arg == "--version") {
-        return Asking(CommandLine::Action::Version);
-      } else if (arg == "--strict") {
-        line.strict = true;
-      } else if (arg == "--format" || arg.substr(0, 9) == "--format=") {
-        std::string_view name = arg.substr(arg.size() > 8 ? 9 : 8);
-        if (arg == "--format") {
-          if (++i == args.size()) return Error("option \"--format\" needs a FORMAT");
-          name = args[i];
+        continue;
+      }
+      const Option* const option = OptionNamed(arg);
+      if (option == nullptr) return Error("unknown option", std::string(arg));
+      // The option's argument: after "=", or the next argument.
+      std::string_view value;
+      if (!option->argument.empty()) {
+        if (arg.size() > option->name.size()) {
+          value = arg.substr(option->name.size() + 1);
+        } else if (++i < args.size()) {
+          value = args[i];
+        } else {
+          return Error("option", std::string(option->name),
+                       " needs a " + std::string(option->argument));
         }
-        const std::optional<RecordFormat> format = RecordFormatNamed(name);
-        if (!format) {
-          return Error("unknown FORMAT", std::string(name), ": use sentence, csv or jsonl");
+      }
+      switch (option->id) {
+        case OptionId::Help:
+          return Asking(CommandLine::Action::Help);
+        case OptionId::Version:
+          return Asking(CommandLine::Action::Version);
+        case OptionId::Strict:
+          line.strict = true;
+          break;
+        case OptionId::Format: {
+          const std::optional<RecordFormat> format = RecordFormatNamed(value);
+          if (!format) {
+            return Error("unknown FORMAT", std::string(value), ": use sentence, csv or jsonl");
+          }
+          line.format = *format;
+          break;
         }
-        line.format = *format;
-      } else {
-        return Error("unknown option", std::string(arg));
       }
     } else if (!typed) {
+      // "-h" where the FILING-TYPE goes asks for the help.
       if (!options_ended && arg == "-h") return Asking(CommandLine::Action::Help);
       const std::optional<std::int32_t> type = brackets::FilingTypeNamed(arg);
       if (!type) {

@@ -1,6 +1,7 @@
 // What the command line asks for:
-//   levorant [--strict] [--format=FORMAT] FILING-TYPE [INCOME...]
+//   levorant [OPTION...] FILING-TYPE [INCOME...]
 //   levorant --help | --version
+// and the help, made from the table of options (command_line.cpp).
 #ifndef LEVORANT_CLI_COMMAND_LINE_H
 #define LEVORANT_CLI_COMMAND_LINE_H
 
@@ -16,7 +17,7 @@
 namespace levorant::cli {
 
 // The help that --help prints.
-extern const std::string_view Usage;
+std::string HelpText();
 
 struct CommandLine {
   enum class Action { Estimate, Help, Version, UsageError };
@@ -25,7 +26,7 @@ struct CommandLine {
   // (quoted, when there is one), then `hint`.
   std::string_view error;
   std::optional<std::string> rejected;
-  std::string_view hint;
+  std::string hint;
 
   std::int32_t filing_type = 0;
   RecordFormat format = RecordFormat::Sentence;
@@ -37,7 +38,8 @@ struct CommandLine {
 // An argument that begins with "--" is an option wherever it stands before
 // "--", which ends the options; an unknown one is a usage error. The first
 // other argument is the FILING-TYPE (a number, or a name in any case; "-h"
-// there asks for help), and every one after it is an income, "-5000" too.
+// there asks for help, as --help does anywhere), and every one after it is an
+// income, "-5000" and "-h" too.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 }  // namespace levorant::cli

@@ -1,6 +1,6 @@
 // levorant: estimates the yearly federal income tax from the command line.
 //
-//   levorant [--strict] [--format=FORMAT] FILING-TYPE [INCOME...]
+//   levorant [OPTION...] FILING-TYPE [INCOME...]
 //
 // prints one record per income; with no income it reads one income per line
 // from standard input. One line goes through the stages in order: the command
@@ -106,7 +106,7 @@ int Run(const std::vector<std::string>& args, OutputBuffer& out, OutputBuffer& m
     case CommandLine::Action::UsageError:
       return UsageError(command, out, messages);
     case CommandLine::Action::Help:
-      out.Append(levorant::cli::Usage);
+      out.Append(levorant::cli::HelpText());
       return Finish(out, messages, ExitOk);
     case CommandLine::Action::Version:
       out.Append("levorant " LEVORANT_VERSION_STRING "\n");

@@ -113,8 +113,8 @@ file(WRITE "${WORK_DIR}/utf8.txt" "${fullwidth_one}\n${euro}75000\n75000${euro}\
 expect(NAME "batch with UTF-8 lines" ARGS 1 INPUT_FILE "${WORK_DIR}/utf8.txt" EXIT 0
   STDOUT "${zero}" "${zero}" "${s75000}")
 
-expect(NAME "--help" ARGS --help EXIT 0 STDOUT_MATCHES "^Usage: levorant \\[--strict\\] \\[--format=FORMAT\\] FILING-TYPE")
-expect(NAME "-h" ARGS -h EXIT 0 STDOUT_MATCHES "^Usage: levorant \\[--strict\\] \\[--format=FORMAT\\] FILING-TYPE")
+expect(NAME "--help" ARGS --help EXIT 0 STDOUT_MATCHES "^Usage: levorant \\[OPTION...\\] FILING-TYPE")
+expect(NAME "-h" ARGS -h EXIT 0 STDOUT_MATCHES "^Usage: levorant \\[OPTION...\\] FILING-TYPE")
 
 # Usage errors: a message on standard error, nothing on standard output, exit 2.
 file(WRITE "${WORK_DIR}/one.txt" "100000\n")
