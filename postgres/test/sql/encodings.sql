@@ -22,3 +22,16 @@ FROM (VALUES ('75000é'), ('é75000'), ('7é5'), ('9950½'), ('±5')) AS cases (
 ORDER BY income COLLATE "C";
 \c contrib_regression
 DROP DATABASE levorant_latin1;
+
+-- A SQL_ASCII database holds bytes of no stated encoding: they are read as
+-- UTF-8, and bytes that are not UTF-8 are an error, never read past.
+CREATE DATABASE levorant_sql_ascii ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0;
+\c levorant_sql_ascii
+SET client_encoding = 'UTF8';
+CREATE EXTENSION levorant;
+SELECT tax_calculator(1, '75000é') AS utf8_bytes;
+SELECT octet_length(E'75000\xf0') AS stored;
+SELECT tax_calculator(1, E'75000\xf0') AS cut_sequence;
+SELECT tax_calculator(1, E'75000\xe9') AS latin1_byte;
+\c contrib_regression
+DROP DATABASE levorant_sql_ascii;
