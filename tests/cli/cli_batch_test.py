@@ -1,11 +1,17 @@
-"""Batch mode, --strict and --format of the levorant host, checked from the outside.
+"""The levorant host checked from the outside: whole sentences for arguments
+and lines, the argument forms and usage errors, --strict, --format and the
+streams.
 
-    python3 cli_batch_test.py LEVORANT WORK_DIR [EMULATOR] [LONG_LINE_DIGITS]
+    python3 cli_batch_test.py LEVORANT WORK_DIR [--emulator=A|B|...]
+        [--long-line=DIGITS] [--sanitizer=KINDS]
 
-EMULATOR is the cross-compiling emulator with its arguments separated by '|'
-(empty natively). The CSV and JSON output is read back with Python's own
-readers and compared with the sentences of the same incomes.
+--emulator is the cross-compiling emulator with its arguments separated by
+'|' (none natively). --sanitizer is what the build's -fsanitize took
+(address,undefined or thread; none by default), for the tests that a
+sanitizer's runtime cannot run. The CSV and JSON output is read back with
+Python's own readers and compared with the sentences of the same incomes.
 """
+import argparse
 import csv
 import io
 import json
@@ -20,21 +26,30 @@ import subprocess
 import sys
 import unittest
 
-LEVORANT = sys.argv[1]
-WORK_DIR = sys.argv[2]
-EMULATOR = [a for a in (sys.argv[3] if len(sys.argv) > 3 else "").split("|") if a]
-LONG_LINE_DIGITS = int(sys.argv[4]) if len(sys.argv) > 4 else 10**8
+_parser = argparse.ArgumentParser()
+_parser.add_argument("levorant")
+_parser.add_argument("work_dir")
+_parser.add_argument("--emulator", default="")
+_parser.add_argument("--long-line", type=int, default=10**8)
+_parser.add_argument("--sanitizer", default="none")
+_args, _unittest_args = _parser.parse_known_args()
+LEVORANT = _args.levorant
+WORK_DIR = _args.work_dir
+EMULATOR = [a for a in _args.emulator.split("|") if a]
+LONG_LINE_DIGITS = _args.long_line
 TIMEOUT = 300
-# A sanitizer's runtime (AddressSanitizer's, ThreadSanitizer's) reserves more
-# address space than any limit allows.
-with open(LEVORANT, "rb") as program:
-    _image = program.read()
-    SANITIZED = resource is None or any(
-        marker in _image for marker in (b"__asan_init", b"__tsan_init"))
+# A sanitizer's runtime that reserves more address space than any limit
+# allows (AddressSanitizer's, ThreadSanitizer's, MemorySanitizer's).
+SANITIZERS = set(_args.sanitizer.split(",")) - {"none", ""}
+RESERVES_ADDRESS_SPACE = bool(SANITIZERS & {"address", "hwaddress", "thread", "memory"})
 
 SENTENCE = re.compile(
     r"The income taxes on a yearly income of \$(-?(?:\d+\.\d\d|inf)) is \$(-?(?:\d+\.\d\d|inf))"
     r" with a (\d+\.\d\d) % tax bracket rate\.")
+
+
+def sentence(income, tax, rate):
+    return f"The income taxes on a yearly income of ${income} is ${tax} with a {rate} % tax bracket rate."
 
 
 def run(args, stdin=b"", stdout=subprocess.PIPE):
@@ -49,6 +64,52 @@ def lines(data):
 def messages(data):
     # Standard error is in text mode on Windows: its lines end with CRLF.
     return lines(data.replace(b"\r\n", b"\n"))
+
+
+ZERO = ("0.00", "0.00", "10.00")
+S9950 = ("9950.00", "995.00", "10.00")
+S75000 = ("75000.00", "16500.00", "22.00")
+S400000_35 = ("400000.00", "140000.00", "35.00")
+
+# Whole sentences, each (income, tax, rate) as the sentence shows them, for
+# the incomes of the command line or, when there are none, of standard input
+# (bytes). Where the incomes are arguments, standard input holds a line that
+# must not be read.
+SENTENCE_CASES = [
+    (["2", "100000"], None, [("100000.00", "22000.00", "22.00")]),
+    (["single", "9950", "9951", "-5000"], None,
+     [S9950, ("9951.00", "1194.12", "12.00"), ("-5000.00", "-500.00", "10.00")]),
+    # The filing types by name and number, where their brackets differ.
+    (["joint", "400000"], None, [("400000.00", "128000.00", "32.00")]),
+    (["separate", "400000"], None, [("400000.00", "148000.00", "37.00")]),
+    (["head", "400000"], None, [S400000_35]),
+    (["4", "400000"], None, [S400000_35]),
+    # Incomes as typed: the number at the start counts.
+    (["1", "50,000", "7.5e4 a year", "abc", "   75000", "16777217.000000001"], None,
+     [("50.00", "5.00", "10.00"), S75000, ZERO, S75000, ("16777216.00", "6207570.00", "37.00")]),
+    # UTF-8 arguments: look-alike digits, a euro sign, a no-break space and a
+    # character outside the basic plane never count as part of a number.
+    (["1", "\uff1100", "75000\u20ac", "\u00a075000", "\U0001f6001", "75000\U0001f600"], None,
+     [ZERO, S75000, ZERO, ZERO, S75000]),
+    # Batch mode: CRLF or LF lines, the last line with or without its newline,
+    # an empty line reading as 0, an empty input giving nothing, UTF-8 lines.
+    (["1"], b"9950\r\n50000\r\n\r\nabc\r\n75000\r\n",
+     [S9950, ("50000.00", "11000.00", "22.00"), ZERO, ZERO, S75000]),
+    (["joint"], b"100000\n-5000\n9951",
+     [("100000.00", "22000.00", "22.00"), ("-5000.00", "-500.00", "10.00"),
+      ("9951.00", "995.10", "10.00")]),
+    (["3"], b"", []),
+    (["1"], "\uff11\n\u20ac75000\n75000\u20ac\n".encode(), [ZERO, ZERO, S75000]),
+]
+
+
+class Sentences(unittest.TestCase):
+    def test_whole_sentences(self):
+        for args, stdin, expected in SENTENCE_CASES:
+            with self.subTest(args=args, stdin=stdin):
+                result = run(args, b"100000\n" if stdin is None else stdin)
+                self.assertEqual((result.returncode, messages(result.stderr)), (0, []))
+                self.assertEqual(lines(result.stdout), [sentence(*e) for e in expected])
 
 
 # Income texts of every kind (bytes), each with what strict mode says of it:
@@ -132,11 +193,12 @@ class Strict(unittest.TestCase):
         self.assertEqual(len(lines(result.stdout)), 4)
 
 
-HELP = re.compile(r"^Usage: levorant ")
+HELP = re.compile(r"^Usage: levorant \[OPTION\.\.\.\] FILING-TYPE ")
 
 # Argument forms: the arguments, the exit status, and the incomes of the
-# sentences (or a pattern the standard output matches), then a pattern of the
-# standard error ("" for none).
+# sentences (or a pattern the standard output matches, or None for no
+# output), then a pattern of the standard error ("" for none). Standard input
+# holds a line, which no case reads.
 ARGUMENT_CASES = [
     (["single", "--strict", "100", "abc"], 1, ["100.00", "0.00"],
      r'^levorant: argument 4: "abc" is not a number; read as 0$'),
@@ -146,6 +208,7 @@ ARGUMENT_CASES = [
     (["1", "--", "--strict", "-5"], 0, ["0.00", "-5.00"], ""),
     (["--", "1", "--bogus"], 0, ["0.00"], ""),
     (["--strict", "--", "2", "7"], 0, ["7.00"], ""),
+    (["--help"], 0, HELP, ""),
     (["1", "5", "--help"], 0, HELP, ""),
     (["-h"], 0, HELP, ""),
     (["--version", "1"], 0, re.compile(r"^levorant \d+(\.\d+)+\n$"), ""),
@@ -154,8 +217,14 @@ ARGUMENT_CASES = [
     (["1", "5", "--strict=yes"], 2, None, r'^levorant: unknown option "--strict=yes"\n'),
     (["1", "5", "--format"], 2, None, r'^levorant: option "--format" needs a FORMAT\n'),
     (["1", "--format=xml", "5"], 2, None, r'^levorant: unknown FORMAT "xml": use sentence, csv'),
+    (["--bogus"], 2, None, r'^levorant: unknown option "--bogus"\n'),
+    ([], 2, None, r"^levorant: missing FILING-TYPE\n"),
     (["--strict"], 2, None, r"^levorant: missing FILING-TYPE\n"),
     (["-5", "100"], 2, None, r'^levorant: unknown FILING-TYPE "-5": use 1 \(single\)'),
+    (["-1", "100000"], 2, None, r'^levorant: unknown FILING-TYPE "-1"'),
+    (["0", "100000"], 2, None, r'^levorant: unknown FILING-TYPE "0"'),
+    (["5", "100000"], 2, None, r'^levorant: unknown FILING-TYPE "5"'),
+    (["married", "100000"], 2, None, r'^levorant: unknown FILING-TYPE "married"'),
     # The rejected argument quoted as the reports quote a text.
     (["\x1b[2J"], 2, None, r'^levorant: unknown FILING-TYPE "\\x1B\[2J"'),
     (["1", "--\u202e\x9b"], 2, None, r'^levorant: unknown option "--\\u202E\\u009B"\n'),
@@ -172,7 +241,7 @@ class Arguments(unittest.TestCase):
     def test_argument_forms(self):
         for args, status, out, err in ARGUMENT_CASES:
             with self.subTest(args=args):
-                result = run(args)
+                result = run(args, b"100000\n")
                 self.assertEqual(result.returncode, status)
                 stdout = result.stdout.decode("utf-8").replace("\r\n", "\n")
                 if isinstance(out, list):
@@ -310,7 +379,8 @@ class Streams(unittest.TestCase):
         self.assertEqual(messages(result.stderr),
                          ['levorant: line 1: "x" is not a number; read as 0'])
 
-    @unittest.skipIf(EMULATOR or not hasattr(os, "fork") or SANITIZED,
+    @unittest.skipIf(EMULATOR or resource is None or not hasattr(os, "fork")
+                     or RESERVES_ADDRESS_SPACE,
                      "an address-space limit needs the host to run natively, without a sanitizer")
     def test_out_of_memory_keeps_the_records_made(self):
         # 1000 lines, then one that cannot fit in 1 GB of address space.
@@ -356,4 +426,4 @@ class Streams(unittest.TestCase):
 
 if __name__ == "__main__":
     os.makedirs(WORK_DIR, exist_ok=True)
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + _unittest_args, verbosity=2)
