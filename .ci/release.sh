@@ -6,7 +6,9 @@
 #   - SHA256SUMS checks with sha256sum -c;
 #   - the Debian packages install with apt: the host from PATH and its manual
 #     page, a client built through find_package(Levorant) and through
-#     pkg-config with no settings, Debian's python3 importing levorant; they
+#     pkg-config with no settings, Debian's python3 importing levorant, the
+#     SQLite extension loaded by its bare name in the sqlite3 shell and in
+#     Debian's python3; they
 #     are removed again afterwards, so later steps see the machine as before;
 #   - the PostgreSQL extension's package: its files where pg_config says,
 #     and CREATE EXTENSION levorant with no settings on a server of the
@@ -121,7 +123,8 @@ if grep -q -e '/out/' -e '/node_modules/' "$check/source-files.txt"; then
 fi
 
 echo "== release check: the Debian packages, installed with apt"
-packages=(liblevorant1 liblevorant-dev levorant python3-levorant postgresql-15-levorant)
+packages=(liblevorant1 liblevorant-dev levorant python3-levorant postgresql-15-levorant
+  libsqlite3-mod-levorant)
 remove_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "${packages[@]}" >/dev/null 2>&1 || true
 }
@@ -150,6 +153,27 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$d
   /usr/bin/python3 "$check/cases.py" "$cases" || failed "Debian's python3 and the levorant module"
   [[ $(/usr/bin/python3 -c 'import levorant; print(levorant.__file__)') == /usr/lib/python3/dist-packages/levorant/* ]] ||
     failed "Debian's python3 imports levorant from elsewhere"
+  # The SQLite extension, by its bare name from the library directory: the
+  # table's rows in the shell, one sentence through Python's sqlite3.
+  [[ -f /usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/mod_levorant.so ]] ||
+    failed "mod_levorant.so is not in the library directory"
+  expect_sentence "sqlite3 .load mod_levorant" sqlite3 :memory: ".load mod_levorant" "SELECT tax_calculator(2, 100000)"
+  expect_sentence "Python sqlite3 load_extension('mod_levorant')" /usr/bin/python3 -c "
+import sqlite3
+c = sqlite3.connect(':memory:')
+c.enable_load_extension(True)
+c.load_extension('mod_levorant')
+print(c.execute(\"SELECT tax_calculator('joint', '100000')\").fetchone()[0])"
+  sqlite_rows() {
+    local type
+    for type in 1 2 3 4; do
+      { echo "SELECT load_extension('mod_levorant') IS NULL;"
+        sed "s/'/''/g; s/.*/SELECT tax_calculator($type, '&');/" "$check/incomes-$type.txt"; } |
+        sqlite3 :memory: | tail -n +2 | cmp -s - "$check/sentences-$type.txt" || return 1
+    done
+  }
+  if sqlite_rows; then echo "ok: installed mod_levorant: the table's rows in the sqlite3 shell"; else
+    failed "installed mod_levorant: the sentences differ from the table's"; fi
   # The failures above were counted in this subshell: its status says so.
   ((failures == 0))
 ) || failed "the installed Debian packages (the checks above)"

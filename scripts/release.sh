@@ -3,7 +3,8 @@
 # and writes out/dist/SHA256SUMS:
 #
 #   levorant-V.tar.gz                    the sources (git archive of HEAD)
-#   liblevorant1_V-1_ARCH.deb, liblevorant-dev_..., levorant_..., python3-levorant_V-1_all.deb
+#   liblevorant1_V-1_ARCH.deb, liblevorant-dev_..., levorant_..., python3-levorant_V-1_all.deb,
+#   libsqlite3-mod-levorant_V-1_ARCH.deb
 #                                        Debian packages, built from that tarball with
 #                                        dpkg-buildpackage (its tests run in the build)
 #   postgresql-15-levorant_V-1_ARCH.deb  the PostgreSQL 15 extension, built the same way from
@@ -65,11 +66,12 @@ run_step "checking the versions" check_versions
 install_missing() {
   ensure_i386
   # Build, test and package: the native build and the Debian packages (the
-  # PostgreSQL extension's with the server it is tested against); the
-  # cross builds (aarch64 under qemu, Windows under wine); the WebAssembly
-  # module; the wheel; llvm-dlltool for the Microsoft-style import libraries.
+  # PostgreSQL extension's with the server it is tested against, the SQLite
+  # extension's with SQLite's header and shell); the cross builds (aarch64
+  # under qemu, Windows under wine); the WebAssembly module; the wheel;
+  # llvm-dlltool for the Microsoft-style import libraries.
   ensure_packages git cmake g++ libgtest-dev googletest locales pkgconf libfast-float-dev python3 \
-    dpkg-dev debhelper dh-python lintian \
+    libsqlite3-dev sqlite3 dpkg-dev debhelper dh-python lintian \
     g++-aarch64-linux-gnu qemu-user \
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine wine32:i386 llvm \
     clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 \
