@@ -174,10 +174,16 @@ int RegisterFunctions(sqlite3* db) {
 
 // The entry point that SQLite derives from the file name mod_levorant.so,
 // and the one that it tries first when it is given none.
-extern "C" int sqlite3_modlevorant_init(sqlite3* db, char** /* error message */,
+// SQLite's reason when registering fails (a statement of the connection
+// runs that uses a function of the same name) is handed back.
+extern "C" int sqlite3_modlevorant_init(sqlite3* db, char** errorMessage,
                                         const sqlite3_api_routines* api) {
   SQLITE_EXTENSION_INIT2(api)
-  return RegisterFunctions(db);
+  const int status = RegisterFunctions(db);
+  if (status != SQLITE_OK && errorMessage != nullptr) {
+    *errorMessage = sqlite3_mprintf("%s", sqlite3_errmsg(db));
+  }
+  return status;
 }
 
 extern "C" int sqlite3_extension_init(sqlite3* db, char** errorMessage,

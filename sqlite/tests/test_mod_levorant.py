@@ -291,6 +291,18 @@ class CaseForm(unittest.TestCase):
         )
 
 
+class Loading(unittest.TestCase):
+    def test_again_while_a_statement_runs(self):
+        # SQLite refuses to replace a function while a statement runs; the
+        # entry point hands its reason on.
+        connection = connect()
+        connection.enable_load_extension(True)
+        with self.assertRaisesRegex(sqlite3.OperationalError, "initialization: .*active statements"):
+            connection.execute("SELECT load_extension(?)", (str(EXTENSION),)).fetchone()
+        connection.load_extension(str(EXTENSION))  # between statements it may
+        self.assertEqual(connection.execute("SELECT tax_estimate(1, 1) ->> 'tax'").fetchone()[0], 0.1)
+
+
 @unittest.skipUnless(SHELL, "no sqlite3 shell (LEVORANT_SQLITE_SHELL)")
 class Shell(unittest.TestCase):
     def run_shell(self, *arguments, script="", environment=None):
