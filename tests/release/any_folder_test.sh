@@ -15,7 +15,7 @@ mkdir -p "$work"
 for folder in a "a-second-folder-with-a-longer-name"; do
   copy=$work/$folder/levorant
   mkdir -p "$copy"
-  cp -r "$source_dir"/{CMakeLists.txt,LICENSE,cli,cmake,include,man,python,src} "$copy/"
+  cp -r "$source_dir"/{CMakeLists.txt,LICENSE,cli,cmake,include,man,python,sqlite,src} "$copy/"
   "$cmake" -S "$copy" -B "$copy/out/build" -DCMAKE_BUILD_TYPE=Release -DLEVORANT_BUILD_TESTS=OFF >/dev/null
   "$cmake" --build "$copy/out/build" -j2 >/dev/null
   "$cmake" --install "$copy/out/build" --prefix "$work/$folder/prefix" >/dev/null
