@@ -16,7 +16,10 @@ for folder in a "a-second-folder-with-a-longer-name"; do
   copy=$work/$folder/levorant
   mkdir -p "$copy"
   cp -r "$source_dir"/{CMakeLists.txt,LICENSE,cli,cmake,include,man,python,sqlite,src} "$copy/"
-  "$cmake" -S "$copy" -B "$copy/out/build" -DCMAKE_BUILD_TYPE=Release -DLEVORANT_BUILD_TESTS=OFF >/dev/null
+  # A release build's own flags only: a Debian build exports its compiler
+  # and linker flags (-g among them, whose file names hold the folder).
+  env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS \
+    "$cmake" -S "$copy" -B "$copy/out/build" -DCMAKE_BUILD_TYPE=Release -DLEVORANT_BUILD_TESTS=OFF >/dev/null
   "$cmake" --build "$copy/out/build" -j2 >/dev/null
   "$cmake" --install "$copy/out/build" --prefix "$work/$folder/prefix" >/dev/null
 done
