@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -58,14 +59,71 @@ long ReadStandardInput(char* data, std::size_t size) {
   }
 }
 
+namespace {
+
+// errno for the system's error after a failed WriteFile: the codes that a
+// write of standard output meets.
+int WriteFileErrno(DWORD error) {
+  switch (error) {
+    case ERROR_NO_DATA:             // the reader has closed its end
+    case ERROR_BROKEN_PIPE:         // (the reader of an anonymous pipe has gone)
+    case ERROR_PIPE_NOT_CONNECTED:  // (wine's word for both)
+      return EPIPE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_INVALID_HANDLE:
+    case ERROR_ACCESS_DENIED:
+      return EBADF;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NOT_ENOUGH_QUOTA:
+      return ENOMEM;
+    default:
+      return EIO;
+  }
+}
+
+// Standard output, which is in binary mode, is written with WriteFile itself:
+// only the system's count and error are exact. The C runtime's _write loses
+// both when a reader leaves in the middle of a write: wine's returns -1 with
+// EINVAL for the short count that the write then ends with, and no system
+// error to tell a closed pipe from a real fault. Here a short count is
+// followed by a write of the rest, which fails with the closed pipe's error.
+bool WriteOutput(const char* data, std::size_t size) {
+  const std::intptr_t handle = _get_osfhandle(Descriptor(Stream::Output));
+  if (handle < 0) {  // no standard output
+    errno = EBADF;
+    return false;
+  }
+  while (size > 0) {
+    DWORD put = 0;
+    if (!WriteFile(reinterpret_cast<HANDLE>(handle), data, static_cast<DWORD>(Clamp(size)), &put,
+                   nullptr)) {
+      errno = WriteFileErrno(GetLastError());
+      return false;
+    }
+    if (put == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    data += put, size -= put;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool WriteStream(Stream stream, const char* data, std::size_t size) {
+  if (stream == Stream::Output) return WriteOutput(data, size);
+  // Standard error stays in text mode ("\n" written as CRLF), which the C
+  // runtime's _write does.
   while (size > 0) {
     const int put = _write(Descriptor(stream), data, static_cast<unsigned>(Clamp(size)));
     if (put < 0) {
       if (errno == EINTR) continue;
-      // The C runtime says EINVAL for a pipe whose reader has gone
-      // (ERROR_NO_DATA, or ERROR_PIPE_NOT_CONNECTED under wine); the system's
-      // own code tells.
+      // The C runtime says EINVAL for a pipe whose reader has gone; the
+      // system's own code tells.
       if (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_BROKEN_PIPE ||
           _doserrno == ERROR_PIPE_NOT_CONNECTED) {
         errno = EPIPE;

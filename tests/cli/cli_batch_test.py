@@ -13,6 +13,10 @@ Python's own readers and compared with the sentences of the same incomes.
 """
 import argparse
 import csv
+try:
+    import fcntl
+except ImportError:  # Windows
+    fcntl = None
 import io
 import json
 try:
@@ -378,6 +382,32 @@ class Streams(unittest.TestCase):
         self.assertEqual(result.returncode, 1 if windows else -signal.SIGPIPE)
         self.assertEqual(messages(result.stderr),
                          ['levorant: line 1: "x" is not a number; read as 0'])
+
+    @unittest.skipUnless(hasattr(fcntl, "F_SETPIPE_SZ"), "the pipe's size cannot be set")
+    def test_reader_leaving_during_a_write(self):
+        # As `levorant 1 < incomes | head -1`: the reader takes a line and
+        # leaves while the host is in the middle of its first write (some 64
+        # KiB, into a pipe of one page, of which the reader takes at most two
+        # pages), which so ends short; the host ends as quietly as on a pipe
+        # closed before it writes.
+        path = os.path.join(WORK_DIR, "many_lines.txt")
+        with open(path, "wb") as f:
+            f.write(self.many_lines())
+        read_end, write_end = os.pipe()
+        fcntl.fcntl(read_end, fcntl.F_SETPIPE_SZ, 4096)
+        try:
+            with open(path, "rb") as stdin:
+                host = subprocess.Popen(EMULATOR + [LEVORANT, "1"], stdin=stdin, stdout=write_end,
+                                        stderr=subprocess.PIPE)
+            os.close(write_end)
+            with os.fdopen(read_end, "rb") as reader:
+                first = reader.readline()
+            _, stderr = host.communicate(timeout=TIMEOUT)
+        finally:
+            os.remove(path)
+        self.assertEqual(SENTENCE.fullmatch(first.decode().rstrip("\n")).group(1), "0.00")
+        windows = any("wine" in part for part in EMULATOR)
+        self.assertEqual((host.returncode, messages(stderr)), (1 if windows else -signal.SIGPIPE, []))
 
     @unittest.skipIf(EMULATOR or resource is None or not hasattr(os, "fork")
                      or RESERVES_ADDRESS_SPACE,
