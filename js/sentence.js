@@ -2,11 +2,23 @@
 // page or a program can use what the library says (draw it, compare it)
 // without working anything out again.
 
-const ESTIMATE =
-  /^The income taxes on a yearly income of \$(-?(?:\d+\.\d\d|inf)) is \$(-?(?:\d+\.\d\d|inf)) with a (\d+\.\d\d) % tax bracket rate\.$/;
+// The words around the numbers, as the library writes them: a copy of
+// src/calculator/sentence_words.h, which sentence_words_test holds it to.
+const EstimateIncome = 'The income taxes on a yearly income of $';
+const EstimateTax = ' is $';
+const EstimateRate = ' with a ';
+const EstimateEnd = ' % tax bracket rate.';
 
 // The library writes an amount as printf's "%.2f" does: the digits with two
 // decimals, or "inf" and "-inf" beyond the largest income it can hold.
+const AMOUNT = String.raw`(-?(?:\d+\.\d\d|inf))`;
+const RATE = String.raw`(\d+\.\d\d)`;
+const literal = (words) => words.replace(/[\\^$.*+?()[\]{}|]/g, '\\$&');
+const ESTIMATE = new RegExp(
+  `^${literal(EstimateIncome)}${AMOUNT}${literal(EstimateTax)}${AMOUNT}` +
+    `${literal(EstimateRate)}${RATE}${literal(EstimateEnd)}$`,
+);
+
 function amount(text) {
   if (text === 'inf') return Infinity;
   if (text === '-inf') return -Infinity;

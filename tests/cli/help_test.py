@@ -1,7 +1,9 @@
 """The three statements of the host's use agree: the help that --help prints
 (made from the table of options in cli/command_line.cpp), the man page and
 docs/command-line.md show the same synopsis and the same options, in the same
-order, each under the same name and with the same one-line summary.
+order, each under the same name and with the same one-line summary, and the
+same filing types: the names of src/brackets/filing_type_names.h, grouped and
+ordered as there, each filing type with the same meaning.
 
     python3 help_test.py LEVORANT SOURCE_DIR
 
@@ -101,6 +103,34 @@ class HelpTest(unittest.TestCase):
                 for (name, summary), (_, text) in zip(self.options, listed):
                     self.assertTrue(text and text.startswith(summary),
                                     f"{where}: {name} starts with {summary!r}, not {text!r}")
+
+    def test_filing_type_names_alike_in_all_four(self):
+        # The names the host takes, grouped by filing type, as
+        # src/brackets/filing_type_names.h lists them.
+        path = os.path.join(SOURCE_DIR, "src", "brackets", "filing_type_names.h")
+        with open(path, encoding="utf-8") as f:
+            groups = {}
+            for name, type in re.findall(r'\{"([^"]+)", (\w+)\}', f.read()):
+                groups.setdefault(type, []).append(name)
+        names = list(groups.values())
+        self.assertEqual(len(names), 4, path)
+        # Each copy's rows: (the names, what the filing type means).
+        block = self.help.split("\nFILING-TYPE", 1)[1].split("\n(", 1)[0].split("(names", 1)[0]
+        help = [(re.split(r", | or ", first), means)
+                for first, means in re.findall(r"^ +(\S.*?)  +(\S.*)$", block, re.M)]
+        table = "\n".join(self.man["FILING TYPES"]).split(".TS\n", 1)[1].split("\n.TE", 1)[0]
+        man = [([number] + listed.split(", "), means)
+               for number, listed, means in re.findall(r"^(\S+)\t(.*)\t(.*)$", table, re.M)]
+        rows = self.docs.split("| FILING-TYPE | means |", 1)[1].split("\n\n", 1)[0]
+        docs = [(re.findall(r"`([^`]+)`", first), means)
+                for first, means in re.findall(r"^\| (`.*`) \| (.*) \|$", rows, re.M)]
+        for where, listed in (("--help", help), ("man/levorant.1", man),
+                              ("docs/command-line.md", docs)):
+            with self.subTest(where=where):
+                self.assertEqual([n for n, _ in listed], names,
+                                 f"{where} lists the names of {path}, by filing type")
+                self.assertEqual([m for _, m in listed], [m for _, m in help],
+                                 f"{where} says what each filing type means as --help does")
 
     def test_help_lines_fit_a_terminal(self):
         for line in self.help.split("\n"):
