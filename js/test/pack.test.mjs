@@ -1,6 +1,7 @@
 // The package as a user gets it: `npm pack` makes a tarball that installs
 // offline into a fresh CommonJS project and a fresh ES module project, where
-// require() and import give the same package, every row of the shared table
+// require(), import and the entry that carries the module inline
+// (levorant/inline) give the same package, every row of the shared table
 // included, and TypeScript finds declarations for each; packing leaves the
 // folder as it was; and packing without the built module fails with a
 // message that says so.
@@ -56,18 +57,19 @@ function project(name, type) {
 test('the tarball holds the package, its CommonJS build, its read-me and the licence texts', () => {
   assert.deepEqual(packedFiles, [
     'LICENSE', 'README.md', 'THIRD_PARTY_NOTICES.txt', 'browser.js', 'calculator.cjs', 'calculator.js',
-    'index.d.cts', 'index.d.ts', 'levorant.wasm', 'node.cjs', 'node.js', 'package.json', 'sentence.cjs',
-    'sentence.js',
+    'index.d.cts', 'index.d.ts', 'inline.js', 'levorant-wasm-base64.js', 'levorant.wasm', 'node.cjs', 'node.js',
+    'package.json', 'sentence.cjs', 'sentence.js',
   ]);
   const manifest = JSON.parse(readFileSync(join(packageDir, 'package.json'), 'utf8'));
   assert.equal(manifest.license, 'MIT');
   // What packing made is gone from the folder again: the sources stay the one copy.
-  for (const made of ['node.cjs', 'calculator.cjs', 'sentence.cjs', 'index.d.cts', 'LICENSE', 'THIRD_PARTY_NOTICES.txt']) {
+  for (const made of ['node.cjs', 'calculator.cjs', 'sentence.cjs', 'index.d.cts', 'levorant-wasm-base64.js', 'LICENSE',
+    'THIRD_PARTY_NOTICES.txt']) {
     assert.ok(!existsSync(join(packageDir, made)), `${made} is left in js/ after packing`);
   }
 });
 
-test('require() in a CommonJS project and import in an ES module project give the same package', () => {
+test('require() in a CommonJS project, import in an ES module project and levorant/inline give the same package', () => {
   const cases = readCases();
   const input = JSON.stringify(cases.map(({ filingType, income }) => [filingType, income]));
   const expected = {
@@ -80,12 +82,15 @@ test('require() in a CommonJS project and import in an ES module project give th
       'TypeError: sentence must be a string, a sentence of taxCalculator; got number',
     ],
   };
-  for (const [name, type] of [['commonjs-project', {}], ['esm-project', { type: 'module' }]]) {
+  for (const [name, type, entries] of [['commonjs-project', {}, ['levorant']],
+    ['esm-project', { type: 'module' }, ['levorant', 'levorant/inline']]]) {
     const dir = project(name, type);
-    const run = spawnSync(process.execPath, ['estimate.js'], { cwd: dir, input, encoding: 'utf8' });
-    assert.equal(run.status, 0, `${name}: ${run.stderr}`);
-    assert.equal(run.stderr, '', `${name} writes to standard error`);
-    assert.deepEqual(JSON.parse(run.stdout), expected, name);
+    for (const entry of entries) {
+      const run = spawnSync(process.execPath, ['estimate.js', entry], { cwd: dir, input, encoding: 'utf8' });
+      assert.equal(run.status, 0, `${name}, ${entry}: ${run.stderr}`);
+      assert.equal(run.stderr, '', `${name}, ${entry} writes to standard error`);
+      assert.deepEqual(JSON.parse(run.stdout), expected, `${name}, ${entry}`);
+    }
     // The licence texts installed with the package are the repository's.
     for (const file of ['LICENSE', 'THIRD_PARTY_NOTICES.txt']) {
       assert.equal(readFileSync(join(dir, 'node_modules', 'levorant', file), 'utf8'),
@@ -94,7 +99,7 @@ test('require() in a CommonJS project and import in an ES module project give th
   }
 });
 
-test('TypeScript finds the declarations for require() and for import in the installed package', () => {
+test('TypeScript finds the declarations for require(), for import and for levorant/inline in the installed package', () => {
   assert.ok(existsSync(tsc), 'TypeScript is not installed: run `npm ci` in js/');
   const dir = project('typescript-project', {});
   // The same code, as a CommonJS (.cts) and as an ES module (.mts) file: every
@@ -102,8 +107,11 @@ test('TypeScript finds the declarations for require() and for import in the inst
   const usage = readFileSync(join(packageDir, 'test', 'fixtures', 'types', 'usage.ts'), 'utf8');
   writeFileSync(join(dir, 'usage.cts'), usage);
   writeFileSync(join(dir, 'usage.mts'), usage);
+  // levorant/inline is an ES module, for import only.
+  writeFileSync(join(dir, 'inline.mts'), usage.replace("from 'levorant';", "from 'levorant/inline';"));
   const result = spawnSync(process.execPath, [tsc, '--noEmit', '--strict', '--target', 'es2022',
-    '--module', 'nodenext', '--moduleResolution', 'nodenext', '--explainFiles', 'usage.cts', 'usage.mts'], {
+    '--module', 'nodenext', '--moduleResolution', 'nodenext', '--explainFiles', 'usage.cts', 'usage.mts',
+    'inline.mts'], {
     cwd: dir,
     encoding: 'utf8',
   });
@@ -111,11 +119,13 @@ test('TypeScript finds the declarations for require() and for import in the inst
   const explained = result.stdout.replaceAll('\\', '/');
   assert.match(explained, /node_modules\/levorant\/index\.d\.cts\n\s+Imported via 'levorant' from file 'usage\.cts'/);
   assert.match(explained, /node_modules\/levorant\/index\.d\.ts\n\s+Imported via 'levorant' from file 'usage\.mts'/);
+  assert.match(explained, /node_modules\/levorant\/index\.d\.ts\n(\s+Imported via .*\n)*\s+Imported via 'levorant\/inline' from file 'inline\.mts'/);
 });
 
 test('npm pack without the built module fails and says how to build it', () => {
   const copy = join(work, 'unbuilt');
-  for (const file of ['package.json', 'index.d.ts', 'calculator.js', 'sentence.js', 'node.js', 'browser.js', 'scripts']) {
+  for (const file of ['package.json', 'index.d.ts', 'calculator.js', 'sentence.js', 'node.js', 'browser.js', 'inline.js',
+    'scripts']) {
     cpSync(join(packageDir, file), join(copy, file), { recursive: true });
   }
   const packed = npm(['pack', '--pack-destination', work], copy);
