@@ -2,7 +2,9 @@
 # Instructions per line of the levorant host's batch mode beside those of
 # the TaxCalculator call it makes for the line, counted with callgrind on a
 # file of generated incomes, and the heap allocations of the run, which must
-# not grow with the number of lines.
+# not grow with the number of lines. Then a table of the same incomes with
+# four columns (id,name,status,income, each row's filing type a number or a
+# name), CSV in and CSV out, per row beside the line (target: at most 2).
 #
 #   benchmarks/batch_callgrind.sh [BUILD_DIR] [LINES]   (default: out/bench 100000)
 #
@@ -22,6 +24,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 awk -v n="$lines" -f "$here/generate_incomes.awk" >"$work/incomes.txt"
 : >"$work/empty.txt"
+awk 'BEGIN { split("single,Joint,3,head-of-household", type, ","); print "id,name,status,income" }
+  { printf "%d,Person %d,%s,%s\n", NR, NR, type[NR % 4 + 1], $0 }' "$work/incomes.txt" >"$work/table.csv"
+head -n 1 "$work/table.csv" >"$work/header.csv"
 
 # collected INPUT [VALGRIND-OPTION...] -> instructions collected
 collected() {
@@ -29,6 +34,13 @@ collected() {
   shift
   valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" "$levorant" 1 <"$input" \
     2>"$work/err" >/dev/null
+  sed -n 's/.*Collected : \([0-9][0-9]*\).*/\1/p' "$work/err"
+}
+
+# table_collected INPUT -> instructions collected for the table, CSV in and out
+table_collected() {
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$levorant" --input=csv \
+    --filing-column=status <"$1" 2>"$work/err" >/dev/null || true
   sed -n 's/.*Collected : \([0-9][0-9]*\).*/\1/p' "$work/err"
 }
 
@@ -42,6 +54,8 @@ allocations() {
 total=$(collected "$work/incomes.txt")
 startup=$(collected "$work/empty.txt")
 call=$(collected "$work/incomes.txt" --collect-atstart=no --toggle-collect=TaxCalculator)
+table=$(table_collected "$work/table.csv")
+table_startup=$(table_collected "$work/header.csv")
 few=$(allocations 1000)
 many=$(allocations 10000)
 
@@ -57,6 +71,13 @@ awk -v total="$total" -v startup="$startup" -v call="$call" -v n="$lines" 'BEGIN
   echo "FAIL: a line of batch mode costs more than 1.5 times its TaxCalculator call" >&2
   status=1
 }
+echo "== tables: instructions per row, CSV in and CSV out (id,name,status,income; the filing type per row)"
+awk -v total="$total" -v startup="$startup" -v table="$table" -v table_startup="$table_startup" \
+  -v n="$lines" 'BEGIN {
+  line = (total - startup) / n; row = (table - table_startup) / n
+  printf "%-34s %10.1f\n", "levorant --input=csv, per row", row
+  printf "%-34s %10.3f   (target: at most 2%s)\n", "ratio row / line", row / line,
+    row <= 2 * line ? "" : "; not met" }'
 echo "heap allocations: $few for 1000 lines, $many for 10000 lines"
 if [[ -z $few || $few != "$many" ]]; then
   echo "FAIL: batch mode allocates per line" >&2

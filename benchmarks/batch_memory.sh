@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Peak memory (maximum resident set, from GNU time) of the levorant host on
-# one long line, in each mode, beside the line's length. Fails (exit 1) when
-# a mode takes more than 1.1 times what plain mode takes: no mode may keep a
-# copy of the line that plain mode does without.
+# one long line, in each mode, and on a table with one long field (the
+# income, or another field, quoted), in each input form, beside the line's
+# length. Fails (exit 1) when a mode takes more than 1.1 times what plain
+# mode takes: no mode may keep a copy of the line that plain mode does
+# without.
 #
 #   benchmarks/batch_memory.sh [BUILD_DIR] [MIB]   (default: out/bench 256)
 set -euo pipefail
@@ -18,6 +20,11 @@ trap 'rm -rf "$work"' EXIT
 # --strict reports.
 head -c $((mib << 20)) /dev/zero | tr '\0' 5 >"$work/number.txt"
 { cat "$work/number.txt"; echo ' dollars'; } >"$work/words.txt"
+# Tables: the long number as the income, and as a quoted field beside it.
+{ echo income; cat "$work/number.txt"; echo; } >"$work/income.csv"
+{ printf 'note,income\n"'; cat "$work/number.txt"; printf '",5\n'; } >"$work/quoted.csv"
+{ printf '{"income":"'; cat "$work/number.txt"; printf '"}\n'; } >"$work/income.jsonl"
+{ printf '{"income":'; cat "$work/number.txt"; printf '}\n'; } >"$work/number.jsonl"
 
 # peak INPUT OPTION... -> peak resident set in KiB
 peak() {
@@ -41,5 +48,12 @@ report "levorant --strict 1 (a report)" "$(peak "$work/words.txt" --strict)"
 report "levorant --format=csv 1" "$(peak "$work/words.txt" --format=csv)"
 report "levorant --format=jsonl 1" "$(peak "$work/words.txt" --format=jsonl)"
 report "levorant --strict --format=csv 1" "$(peak "$work/words.txt" --strict --format=csv)"
+report "--input=csv 1, the income" "$(peak "$work/income.csv" --input=csv)"
+report "--input=tsv 1, the income" "$(peak "$work/income.csv" --input=tsv)"
+report "--input=csv 1, a quoted field" "$(peak "$work/quoted.csv" --input=csv)"
+report "--input=csv --format=jsonl 1, the same" "$(peak "$work/quoted.csv" --input=csv --format=jsonl)"
+report "--input=jsonl 1, a string income" "$(peak "$work/income.jsonl" --input=jsonl)"
+report "--input=jsonl 1, a number income" "$(peak "$work/number.jsonl" --input=jsonl)"
+report "--input=jsonl --format=csv 1, the same" "$(peak "$work/number.jsonl" --input=jsonl --format=csv)"
 [[ $status == 0 ]] || echo "FAIL: a mode takes more than 1.1 times the memory of plain mode" >&2
 exit $status

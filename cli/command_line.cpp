@@ -15,7 +15,7 @@ namespace {
 // docs/command-line.md list the same options, each under the same name with
 // the same summary. An option that takes an argument is written
 // --name=ARGUMENT or --name ARGUMENT.
-enum class OptionId { Strict, Format, Help, Version };
+enum class OptionId { Strict, Input, IncomeColumn, FilingColumn, Format, Help, Version };
 
 struct Option {
   OptionId id;
@@ -31,13 +31,30 @@ constexpr Option Options[] = {
      "it allowed), with its line or argument number and what it was read as; an empty line, a "
      "NUL character and invalid UTF-8 count too. Every income is still estimated. A report "
      "shows invisible characters as escapes and at most 80 characters of the text."},
-    {OptionId::Format, "--format", "FORMAT", "choose the records: sentence, csv or jsonl",
-     "sentence: the sentence (the default).\n"
-     "csv: a header line income_text,income,tax,rate, then one row per income (RFC 4180 "
-     "quoting).\n"
+    {OptionId::Input, "--input", "FORM", "read lines (the default) or a table: csv, tsv, jsonl",
+     "lines: one income per line.\n"
+     "csv: RFC 4180 (quoted fields with commas, doubled quotes and line breaks; CRLF or LF), "
+     "the first row the header. tsv: tab-separated, the first row the header, no quoting. "
+     "jsonl: one JSON object per line; an income a JSON string or number (read as its text).\n"
+     "Every row comes out in its place with its columns unchanged, then the estimate's; a row "
+     "without one (a filing type that is none, too few or too many fields, a line that is not an "
+     "object or lacks the income, an unclosed quote) gets empty fields and a report with its "
+     "line number, and the exit status is 1."},
+    {OptionId::IncomeColumn, "--income-column", "NAME",
+     "the table's column of incomes (the default: income)",
+     "A name the header does not have is a usage error that lists the header's columns."},
+    {OptionId::FilingColumn, "--filing-column", "NAME",
+     "the table's column of filing types (no FILING-TYPE)",
+     "Each a number 1 to 4 or a name FILING-TYPE takes, in any case."},
+    {OptionId::Format, "--format", "FORMAT", "choose the records: sentence, csv, tsv or jsonl",
+     "sentence: the sentence (the default for lines).\n"
+     "csv: a header line income_text,income_dollars,tax_dollars,rate_percent, then one row per "
+     "income (RFC 4180 quoting). tsv: the same, tab-separated.\n"
      "jsonl: one JSON object per income with the same keys.\n"
-     "income, tax and rate (in percent) are the numbers the sentence shows, as text: "
-     "100000.00, -5000.00, inf, -inf."},
+     "A table's form is its own default; its columns come first, then the estimate's (a name "
+     "the table has already gets _1, or the next number free). The amounts are those the "
+     "sentence shows: 100000.00, -5000.00, inf, -inf in csv and tsv; JSON numbers in jsonl, an "
+     "infinite one as 1e999 or -1e999."},
     {OptionId::Help, "--help", "", "print this help; so does -h in the place of FILING-TYPE", ""},
     {OptionId::Version, "--version", "", "print the version", ""},
 };
@@ -67,13 +84,15 @@ static_assert(
 
 constexpr std::string_view HelpStart =
     "Usage: levorant [OPTION...] FILING-TYPE [INCOME...]\n"
+    "       levorant [OPTION...] --input=FORM (FILING-TYPE | --filing-column=NAME)\n"
     "       levorant --help | --version\n"
     "\n"
     "Estimates the 2021 United States federal income tax: the whole income times\n"
     "the rate of the one bracket that holds it. Prints one sentence per income.\n"
     "With no INCOME, reads one income per line from standard input (UTF-8, a\n"
     "byte-order mark at its start skipped, a carriage return before the line feed\n"
-    "dropped) and prints one record per line.\n"
+    "dropped) and prints one record per line; with --input=csv, tsv or jsonl, reads\n"
+    "a table and prints each row with its estimate.\n"
     "\n"
     "FILING-TYPE  1 or single                        single\n"
     "             2, joint or married-jointly        married filing jointly\n"
@@ -90,10 +109,10 @@ constexpr std::string_view HelpStart =
 constexpr std::string_view HelpEnd =
     "\n"
     "Exit status: 0 on success; 1 if the input could not be read, the output could\n"
-    "not be written, memory ran out, or --strict reported an income (the records\n"
-    "made are written first); 2 on a usage error. When the reader of the output\n"
-    "goes away (a closed pipe), levorant ends quietly, as the standard tools do:\n"
-    "by SIGPIPE (on Windows, with status 1).\n";
+    "not be written, memory ran out, a row of a table got no estimate, or --strict\n"
+    "reported an income (the records made are written first); 2 on a usage error.\n"
+    "When the reader of the output goes away (a closed pipe), levorant ends\n"
+    "quietly, as the standard tools do: by SIGPIPE (on Windows, with status 1).\n";
 
 // Appends each line of text (lines apart at "\n"), its words wrapped to
 // HelpWidth, every line starting at `column`.
@@ -165,7 +184,9 @@ std::string HelpText() {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
-  bool options_ended = false, typed = false;
+  bool options_ended = false, typed = false, format_given = false;
+  std::size_t typed_at = 0;
+  std::optional<std::size_t> unexpected;  // an argument that a table has no place for
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (!options_ended && arg.substr(0, 2) == "--") {
@@ -198,13 +219,33 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         case OptionId::Format: {
           const std::optional<RecordFormat> format = RecordFormatNamed(value);
           if (!format) {
-            return Error("unknown FORMAT", std::string(value), ": use sentence, csv or jsonl");
+            return Error("unknown FORMAT", std::string(value), ": use sentence, csv, tsv or jsonl");
           }
           line.format = *format;
+          format_given = true;
           break;
         }
+        case OptionId::Input: {
+          const std::optional<RecordFormat> form = RecordFormatNamed(value);
+          if (value == "lines") {
+            line.table.reset();
+          } else if (form && *form != RecordFormat::Sentence) {
+            line.table = *form == RecordFormat::Csv   ? TableInput::Csv
+                         : *form == RecordFormat::Tsv ? TableInput::Tsv
+                                                      : TableInput::Jsonl;
+          } else {
+            return Error("unknown FORM", std::string(value), ": use lines, csv, tsv or jsonl");
+          }
+          break;
+        }
+        case OptionId::IncomeColumn:
+          line.income_column = value;
+          break;
+        case OptionId::FilingColumn:
+          line.filing_column = std::string(value);
+          break;
       }
-    } else if (!typed) {
+    } else if (!typed && !line.filing_column) {
       // "-h" where the FILING-TYPE goes asks for the help.
       if (!options_ended && arg == "-h") return Asking(CommandLine::Action::Help);
       const std::optional<std::int32_t> type = brackets::FilingTypeNamed(arg);
@@ -214,11 +255,31 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
       line.filing_type = *type;
       typed = true;
+      typed_at = i;
     } else {
+      if (!unexpected) unexpected = i;
       line.incomes.push_back(i);
     }
   }
-  if (!typed) return Error("missing FILING-TYPE");
+  if (line.table) {
+    if (!format_given) {
+      line.format = *line.table == TableInput::Csv   ? RecordFormat::Csv
+                    : *line.table == TableInput::Tsv ? RecordFormat::Tsv
+                                                     : RecordFormat::Jsonl;
+    }
+    if (line.filing_column && (typed || unexpected)) {
+      return Error("unexpected argument", args[typed ? typed_at : *unexpected],
+                   ": with --filing-column, each row's filing type is in its column");
+    }
+    if (unexpected) {
+      return Error("unexpected argument", args[*unexpected],
+                   ": a table's incomes come from standard input");
+    }
+  } else if (line.filing_column || line.income_column != "income") {
+    return Error("option", std::string(line.filing_column ? "--filing-column" : "--income-column"),
+                 " needs a table: --input=csv, tsv or jsonl");
+  }
+  if (!typed && !line.filing_column) return Error("missing FILING-TYPE");
   line.action = CommandLine::Action::Estimate;
   return line;
 }

@@ -1,5 +1,6 @@
 // What the command line asks for:
 //   levorant [OPTION...] FILING-TYPE [INCOME...]
+//   levorant [OPTION...] --input=FORM (FILING-TYPE | --filing-column=NAME)
 //   levorant --help | --version
 // and the help, made from the table of options (command_line.cpp).
 #ifndef LEVORANT_CLI_COMMAND_LINE_H
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "record_formats.h"
+#include "table_estimate.h"
 
 namespace levorant::cli {
 
@@ -29,8 +31,13 @@ struct CommandLine {
   std::string hint;
 
   std::int32_t filing_type = 0;
-  RecordFormat format = RecordFormat::Sentence;
+  RecordFormat format = RecordFormat::Sentence;  // with a table, the table's form by default
   bool strict = false;
+  // A table on standard input (--input=csv, tsv or jsonl), one estimate per
+  // row; none: one income per line.
+  std::optional<TableInput> table;
+  std::string income_column = "income";
+  std::optional<std::string> filing_column;
   // The indexes of the incomes among the arguments; none: read standard input.
   std::vector<std::size_t> incomes;
 };
@@ -39,7 +46,8 @@ struct CommandLine {
 // "--", which ends the options; an unknown one is a usage error. The first
 // other argument is the FILING-TYPE (a number, or a name in any case; "-h"
 // there asks for help, as --help does anywhere), and every one after it is an
-// income, "-5000" and "-h" too.
+// income, "-5000" and "-h" too. A table takes no INCOME, and with
+// --filing-column no FILING-TYPE either.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 }  // namespace levorant::cli

@@ -28,6 +28,25 @@ bool IsWholeNumber(std::string_view text);
 // [-] "inf", and the rate is digits "." two digits. False for any other text.
 bool ReadEstimateSentence(std::string_view sentence, EstimateNumbers& numbers);
 
+// Reads a sentence of TaxCalculator into its numbers, which point into utf8
+// (the sentence as UTF-8, kept there, and followed there by more than
+// BlockSize readable bytes). False if it cannot be read: the internal error
+// is then reported to messages.
+bool SentenceNumbers(const LevorantChar* sentence, std::string& utf8, EstimateNumbers& numbers,
+                     OutputBuffer& messages);
+
+// What strict mode says of an income text that is not wholly one number ("is
+// not a number", "holds a NUL character", "is not valid UTF-8"); nullptr for
+// one that is.
+const char* StrictProblem(std::string_view text);
+
+// The income as a person would say it, for reports: without ".00".
+std::string_view IncomeInWords(std::string_view income);
+
+// Appends a report of strict mode to message: `"TEXT" PROBLEM; read as INCOME`.
+void AppendStrictReport(std::string_view income, const char* problem, std::string_view read_as,
+                        std::string& message);
+
 class IncomeEstimator {
  public:
   // Records go to out, reports to messages.

@@ -23,6 +23,7 @@
 #include "quoting.h"
 #include "record_formats.h"
 #include "standard_streams.h"
+#include "table_estimate.h"
 
 namespace {
 
@@ -99,6 +100,59 @@ bool EstimateLines(levorant::cli::IncomeEstimator& estimator, const OutputBuffer
   }
 }
 
+// Estimates the table of standard input.
+int RunTable(const levorant::cli::CommandLine& command, OutputBuffer& out, OutputBuffer& messages) {
+  levorant::cli::TableOptions options;
+  options.input = *command.table;
+  options.format = command.format;
+  options.income_column = command.income_column;
+  options.filing_column = command.filing_column;
+  options.filing_type = command.filing_type;
+  options.strict = command.strict;
+  std::string usage_error;
+  switch (levorant::cli::EstimateTable(options, levorant::cli::ReadStandardInput, out, messages,
+                                       usage_error)) {
+    case levorant::cli::TableOutcome::Done:
+      return Finish(out, messages, ExitOk);
+    case levorant::cli::TableOutcome::Reported:
+    case levorant::cli::TableOutcome::InternalError:
+      return Finish(out, messages, ExitFailure);
+    case levorant::cli::TableOutcome::ReadError:
+      return Finish(out, messages, ExitFailure, "cannot read the input", errno);
+    case levorant::cli::TableOutcome::UnknownColumn:
+      usage_error += "\nTry 'levorant --help' for more information.";
+      return Finish(out, messages, ExitUsage, usage_error);
+  }
+  return ExitFailure;
+}
+
+// Estimates the incomes of the command line or the lines of standard input.
+// Never inlined into Run: its loop of lines then compiles as it did before
+// there were tables (inlined, a line took 8 instructions more in
+// benchmarks/batch_callgrind.sh).
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+int RunLines(const levorant::cli::CommandLine& command, const std::vector<std::string>& args,
+             OutputBuffer& out, OutputBuffer& messages) {
+  levorant::cli::IncomeEstimator estimator(command.filing_type, command.format, command.strict, out,
+                                           messages);
+  using levorant::cli::RecordFormat;
+  if (command.format == RecordFormat::Csv || command.format == RecordFormat::Tsv)
+    levorant::cli::WriteCsvHeader(out, command.format == RecordFormat::Tsv ? '\t' : ',');
+  bool internal_error = false;
+  int read_error = 0;
+  if (!command.incomes.empty()) {
+    internal_error = !EstimateArguments(args, command.incomes, estimator, out);
+  } else {
+    internal_error = !EstimateLines(estimator, out, read_error);
+  }
+  if (read_error != 0)
+    return Finish(out, messages, ExitFailure, "cannot read the input", read_error);
+  const bool failed = internal_error || estimator.Reported();
+  return Finish(out, messages, failed ? ExitFailure : ExitOk);
+}
+
 int Run(const std::vector<std::string>& args, OutputBuffer& out, OutputBuffer& messages) {
   using levorant::cli::CommandLine;
   const CommandLine command = levorant::cli::ParseCommandLine(args);
@@ -114,21 +168,7 @@ int Run(const std::vector<std::string>& args, OutputBuffer& out, OutputBuffer& m
     case CommandLine::Action::Estimate:
       break;
   }
-
-  levorant::cli::IncomeEstimator estimator(command.filing_type, command.format, command.strict, out,
-                                           messages);
-  if (command.format == levorant::cli::RecordFormat::Csv) levorant::cli::WriteCsvHeader(out);
-  bool internal_error = false;
-  int read_error = 0;
-  if (!command.incomes.empty()) {
-    internal_error = !EstimateArguments(args, command.incomes, estimator, out);
-  } else {
-    internal_error = !EstimateLines(estimator, out, read_error);
-  }
-  if (read_error != 0)
-    return Finish(out, messages, ExitFailure, "cannot read the input", read_error);
-  const bool failed = internal_error || estimator.Reported();
-  return Finish(out, messages, failed ? ExitFailure : ExitOk);
+  return command.table ? RunTable(command, out, messages) : RunLines(command, args, out, messages);
 }
 
 }  // namespace

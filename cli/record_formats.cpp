@@ -45,6 +45,7 @@ struct FormatName {
 constexpr FormatName FormatNames[] = {
     {"sentence", RecordFormat::Sentence},
     {"csv", RecordFormat::Csv},
+    {"tsv", RecordFormat::Tsv},
     {"jsonl", RecordFormat::Jsonl},
 };
 
@@ -70,9 +71,8 @@ void WriteJsonEscape(char16_t unit, OutputBuffer& out) {
 void WriteJsonNumber(std::string_view key, std::string_view number, OutputBuffer& out) {
   out.Append(",\"");
   out.Append(key);
-  out.Append("\":\"");
-  out.Append(number);
-  out.Append('"');
+  out.Append("\":");
+  WriteJsonAmount(number, out);
 }
 
 }  // namespace
@@ -97,14 +97,14 @@ void FinishSentenceRecord(const LevorantChar* sentence, std::size_t copied, char
 
 // CSV ------------------------------------------------------------------------------
 
-void WriteCsvHeader(OutputBuffer& out) {
+void WriteCsvHeader(OutputBuffer& out, char separator) {
   out.Append(IncomeTextColumn);
-  WriteCsvEstimateHeader(out);
+  WriteCsvEstimateHeader(out, separator);
 }
 
-void WriteCsvEstimateHeader(OutputBuffer& out) {
+void WriteCsvEstimateHeader(OutputBuffer& out, char separator) {
   for (const std::string_view name : EstimateColumns) {
-    out.Append(',');
+    out.Append(separator);
     out.Append(name);
   }
   out.EndLine();
@@ -126,10 +126,10 @@ void WriteCsvField(const LevorantChar* text, std::size_t units, OutputBuffer& ou
   if (quoted) out.Append('"');
 }
 
-void WriteCsvEstimate(const EstimateNumbers& numbers, OutputBuffer& out) {
+void WriteCsvEstimate(const EstimateNumbers& numbers, OutputBuffer& out, char separator) {
   // The numbers hold no quote, comma, control or blank.
   for (const std::string_view number : {numbers.income, numbers.tax, numbers.rate}) {
-    out.Append(',');
+    out.Append(separator);
     out.Append(number);
   }
   out.EndLine();
@@ -139,6 +139,24 @@ void WriteCsvRecord(const LevorantChar* text, std::size_t units, const EstimateN
                     OutputBuffer& out) {
   WriteCsvField(text, units, out);
   WriteCsvEstimate(numbers, out);
+}
+
+void WriteTsvRecord(const LevorantChar* text, std::size_t units, const EstimateNumbers& numbers,
+                    OutputBuffer& out) {
+  for (std::size_t i = 0; i < units;) {
+    const char16_t unit = UnitAt(text, i);
+    if (unit >= 0x80) {
+      i += AppendCharacter(text + i, out);
+      continue;
+    }
+    if (unit == '\t' || unit == '\n' || unit == '\r') {
+      out.Append(unit == '\t' ? "\\t" : unit == '\n' ? "\\n" : "\\r");
+    } else {
+      out.Append(static_cast<char>(unit));
+    }
+    ++i;
+  }
+  WriteCsvEstimate(numbers, out, '\t');
 }
 
 // JSON Lines -----------------------------------------------------------------------
@@ -183,6 +201,14 @@ void WriteJsonString(const LevorantChar* text, std::size_t units, OutputBuffer& 
     }
   }
   out.Append('"');
+}
+
+void WriteJsonAmount(std::string_view amount, OutputBuffer& out) {
+  if (amount == "inf" || amount == "-inf") {
+    out.Append(amount[0] == '-' ? "-1e999" : "1e999");
+  } else {
+    out.Append(amount);
+  }
 }
 
 void WriteJsonEstimate(const EstimateNumbers& numbers, OutputBuffer& out) {

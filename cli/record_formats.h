@@ -21,9 +21,9 @@
 
 namespace levorant::cli {
 
-enum class RecordFormat { Sentence, Csv, Jsonl };
+enum class RecordFormat { Sentence, Csv, Tsv, Jsonl };
 
-// "sentence", "csv" or "jsonl".
+// "sentence", "csv", "tsv" or "jsonl".
 std::optional<RecordFormat> RecordFormatNamed(std::string_view name);
 
 // The numbers of an estimate, as its sentence shows them: each amount as the
@@ -36,9 +36,11 @@ struct EstimateNumbers {
 };
 
 // The column of the income text, and the estimate's columns after it, in
-// order: the CSV header's names and the JSON keys.
+// order: the CSV and TSV header's names and the JSON keys, each named for its
+// unit.
 inline constexpr std::string_view IncomeTextColumn = "income_text";
-inline constexpr std::string_view EstimateColumns[] = {"income", "tax", "rate"};
+inline constexpr std::string_view EstimateColumns[] = {"income_dollars", "tax_dollars",
+                                                       "rate_percent"};
 
 // The sentence ----------------------------------------------------------------
 
@@ -54,14 +56,15 @@ inline void WriteSentenceRecord(const LevorantChar* sentence, OutputBuffer& out)
 void FinishSentenceRecord(const LevorantChar* sentence, std::size_t copied, char* at,
                           OutputBuffer& out);
 
-// CSV (RFC 4180) --------------------------------------------------------------
+// CSV (RFC 4180) and TSV ------------------------------------------------------
 
-// The CSV header line: income_text,income,tax,rate.
-void WriteCsvHeader(OutputBuffer& out);
+// The CSV or TSV header line: income_text,income_dollars,tax_dollars,rate_percent
+// (separator ',' or '\t').
+void WriteCsvHeader(OutputBuffer& out, char separator = ',');
 
-// The estimate's part of a header, after the leading names: ",income,tax,rate"
-// and the line's end.
-void WriteCsvEstimateHeader(OutputBuffer& out);
+// The estimate's part of a header, after the leading names:
+// ",income_dollars,tax_dollars,rate_percent" and the line's end.
+void WriteCsvEstimateHeader(OutputBuffer& out, char separator = ',');
 
 // One field of `units` UTF-16 units (followed by a terminator), without a
 // separator: quoted, with each quote doubled, when it holds a quote, a comma,
@@ -69,12 +72,17 @@ void WriteCsvEstimateHeader(OutputBuffer& out);
 // at either end.
 void WriteCsvField(const LevorantChar* text, std::size_t units, OutputBuffer& out);
 
-// The estimate's fields after the leading ones (",income,tax,rate"), and the
-// line's end.
-void WriteCsvEstimate(const EstimateNumbers& numbers, OutputBuffer& out);
+// The estimate's fields after the leading ones (",income,tax,rate", each as
+// the sentence shows it), and the line's end.
+void WriteCsvEstimate(const EstimateNumbers& numbers, OutputBuffer& out, char separator = ',');
 
 // One CSV row of the income text and its numbers.
 void WriteCsvRecord(const LevorantChar* text, std::size_t units, const EstimateNumbers& numbers,
+                    OutputBuffer& out);
+
+// One TSV row of the same: the text with each tab, line feed and carriage
+// return written as \t, \n and \r, which a TSV field cannot hold.
+void WriteTsvRecord(const LevorantChar* text, std::size_t units, const EstimateNumbers& numbers,
                     OutputBuffer& out);
 
 // JSON Lines --------------------------------------------------------------------
@@ -84,12 +92,19 @@ void WriteCsvRecord(const LevorantChar* text, std::size_t units, const EstimateN
 // (other characters kept as UTF-8).
 void WriteJsonString(const LevorantChar* text, std::size_t units, OutputBuffer& out);
 
+// An amount as a JSON number: the sentence's own text ("22000.00", "-0.00"),
+// and for an infinite amount 1e999 or -1e999. JSON has no infinity; its
+// grammar allows an exponent of any size, and a reader of doubles takes this
+// one as the infinity of its sign (pandas, DuckDB, Python's json) or as the
+// largest double (jq 1.6, which prints every infinity so).
+void WriteJsonAmount(std::string_view amount, OutputBuffer& out);
+
 // The estimate's members after the leading ones
-// (,"income":…,"tax":…,"rate":…, every value a string), the object's "}" and
-// the line's end.
+// (,"income_dollars":…,"tax_dollars":…,"rate_percent":…, every value a JSON
+// number), the object's "}" and the line's end.
 void WriteJsonEstimate(const EstimateNumbers& numbers, OutputBuffer& out);
 
-// One JSON object on one line: {"income_text":…,"income":…,"tax":…,"rate":…}.
+// One JSON object on one line: {"income_text":…,"income_dollars":…,…}.
 void WriteJsonRecord(const LevorantChar* text, std::size_t units, const EstimateNumbers& numbers,
                      OutputBuffer& out);
 

@@ -207,8 +207,13 @@ ARGUMENT_CASES = [
     (["single", "--strict", "100", "abc"], 1, ["100.00", "0.00"],
      r'^levorant: argument 4: "abc" is not a number; read as 0$'),
     (["1", "-5000", "-h", "-"], 0, ["-5000.00", "0.00", "0.00"], ""),
-    (["1", "5", "--format=csv"], 0, re.compile(r"^income_text,income,tax,rate\n5,5\.00,"), ""),
-    (["1", "5", "--format", "jsonl"], 0, re.compile(r'^\{"income_text":"5",'), ""),
+    (["1", "5", "--format=csv"], 0,
+     re.compile(r"^income_text,income_dollars,tax_dollars,rate_percent\n5,5\.00,"), ""),
+    (["1", "5", "--format", "jsonl"], 0,
+     re.compile(r'^\{"income_text":"5","income_dollars":5\.00,"tax_dollars":0\.50,'), ""),
+    (["1", "5", "-5e999", "--format=tsv"], 0,
+     re.compile(r"^income_text\tincome_dollars\ttax_dollars\trate_percent\n5\t5\.00\t0\.50\t10\.00\n"
+                r"-5e999\t-inf\t-inf\t10\.00\n$"), ""),
     (["1", "--", "--strict", "-5"], 0, ["0.00", "-5.00"], ""),
     (["--", "1", "--bogus"], 0, ["0.00"], ""),
     (["--strict", "--", "2", "7"], 0, ["7.00"], ""),
@@ -304,23 +309,28 @@ class Formats(unittest.TestCase):
             with self.subTest(text=text):
                 # The text as the host read it: ill-formed UTF-8 as U+FFFD.
                 self.assertEqual(record["income_text"], text.decode("utf-8", "replace"))
-                self.assertEqual(SENTENCE.fullmatch(sentence).groups(),
-                                 (record["income"], record["tax"], record["rate"]))
+                self.assertEqual(SENTENCE.fullmatch(sentence).groups(), tuple(
+                    record[key] for key in ("income_dollars", "tax_dollars", "rate_percent")))
 
     def test_csv(self):
         result = run(["--format=csv", "head"], self.stdin)
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         rows = list(csv.reader(io.StringIO(result.stdout.decode("utf-8"), newline="")))
-        self.assertEqual(rows[0], ["income_text", "income", "tax", "rate"])
+        self.assertEqual(rows[0], ["income_text", "income_dollars", "tax_dollars", "rate_percent"])
         self.check_records([dict(zip(rows[0], row)) for row in rows[1:]])
 
     def test_jsonl(self):
         result = run(["--format", "jsonl", "head"], self.stdin)
         self.assertEqual((result.returncode, result.stderr), (0, b""))
-        records = [json.loads(line) for line in lines(result.stdout)]
+        # Each amount a JSON number as the sentence shows it, an infinite one
+        # 1e999 (which Python's json reads as inf).
+        amount = lambda text: {"1e999": "inf", "-1e999": "-inf"}.get(text, text)
+        records = [json.loads(line, parse_float=amount) for line in lines(result.stdout)]
         for record in records:
-            self.assertEqual(list(record), ["income_text", "income", "tax", "rate"])
+            self.assertEqual(list(record),
+                             ["income_text", "income_dollars", "tax_dollars", "rate_percent"])
         self.check_records(records)
+        self.assertEqual(json.loads(lines(result.stdout)[6])["tax_dollars"], float("inf"))
 
     def test_controls_are_escaped_or_quoted(self):
         # No control character reaches the output raw: JSON escapes each, CSV

@@ -1,0 +1,342 @@
+#include "table_estimate.h"
+
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "brackets/filing_type_names.h"
+#include "estimate.h"
+#include "levorant.h"
+#include "quoting.h"
+
+namespace levorant::cli {
+namespace {
+
+constexpr std::size_t None = static_cast<std::size_t>(-1);
+
+TableFormat TableFormatOf(RecordFormat format) {
+  switch (format) {
+    case RecordFormat::Tsv:
+      return TableFormat::Tsv;
+    case RecordFormat::Jsonl:
+      return TableFormat::Jsonl;
+    default:
+      return TableFormat::Csv;
+  }
+}
+
+// The first column of that name, or None.
+std::size_t ColumnNamed(const std::vector<std::string>& columns, std::string_view name) {
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    if (columns[j] == name) return j;
+  }
+  return None;
+}
+
+// "no column "NAME" in the header; it has "a", "b"".
+std::string UnknownColumn(std::string_view name, const std::vector<std::string>& columns) {
+  std::string message = "no column ";
+  AppendQuoted(name, message);
+  if (columns.empty()) return message + ": the input has no header line";
+  message += " in the header; its columns are ";
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    if (j > 0) message += ", ";
+    AppendQuoted(columns[j], message);
+  }
+  return message;
+}
+
+class TableRun {
+ public:
+  TableRun(const TableOptions& options, OutputBuffer& out, OutputBuffer& messages)
+      : options_(options),
+        json_(options.input == TableInput::Jsonl),
+        sentences_(options.format == RecordFormat::Sentence),
+        out_(out),
+        messages_(messages) {}
+
+  // The columns, from the header row or the first JSON line; false if a
+  // named one is not there (usage_error says so).
+  bool SetColumns(const std::vector<std::string>& columns, std::string& usage_error) {
+    columns_ = columns;
+    if (!json_) {
+      income_ = ColumnNamed(columns_, options_.income_column);
+      if (income_ == None) {
+        usage_error = UnknownColumn(options_.income_column, columns_);
+        return false;
+      }
+      if (options_.filing_column) {
+        filing_ = ColumnNamed(columns_, *options_.filing_column);
+        if (filing_ == None) {
+          usage_error = UnknownColumn(*options_.filing_column, columns_);
+          return false;
+        }
+      }
+    }
+    if (!sentences_) {
+      writer_.emplace(TableFormatOf(options_.format),
+                      json_                               ? TableFormat::Jsonl
+                      : options_.input == TableInput::Tsv ? TableFormat::Tsv
+                                                          : TableFormat::Csv,
+                      columns_, out_);
+      writer_->WriteHeader();
+    }
+    return true;
+  }
+
+  // Estimates one row and writes it; false on an internal error.
+  bool Row(TableRow& row);
+
+  bool Reported() const { return reported_; }
+
+ private:
+  // The field of a JSON row under `name`, looked for first where it was in
+  // the last row (hint); None if there is none.
+  std::size_t Key(const TableRow& row, std::string_view name, std::size_t& hint) {
+    if (hint < row.keys.size() && FieldValue(row.keys[hint], key_) == name) return hint;
+    for (std::size_t j = 0; j < row.keys.size(); ++j) {
+      if (FieldValue(row.keys[j], key_) == name) return hint = j;
+    }
+    return None;
+  }
+
+  // Starts a report on the row: "levorant: line N: ".
+  std::string& Report(const TableRow& row) {
+    reported_ = true;
+    message_ = "levorant: line ";
+    message_ += std::to_string(row.line);
+    message_ += ": ";
+    return message_;
+  }
+  void SendReport() {
+    messages_.Append(message_);
+    messages_.EndLine();
+  }
+  // Reports the whole row, quoted, and why it has no estimate.
+  void ReportRow(const TableRow& row, std::string_view reason) {
+    AppendQuoted(row.text, Report(row));
+    message_ += ' ';
+    message_ += reason;
+    SendReport();
+  }
+
+  // Why the row gets no estimate (reported), or the income's and filing
+  // type's fields of the row.
+  bool Find(TableRow& row, Field*& income, std::int32_t& type);
+
+  void Write(const TableRow& row, const EstimateNumbers* numbers, const LevorantChar* sentence) {
+    if (sentences_) {
+      if (sentence != nullptr) {
+        WriteSentenceRecord(sentence, out_);
+      } else {
+        out_.EndLine();
+      }
+      return;
+    }
+    if (!writer_->WriteRow(row, numbers)) {
+      ReportRow(row,
+                json_ && options_.format != RecordFormat::Jsonl
+                    ? "has a key that the first line has not: its value is left out"
+                    : "holds a tab or a line break, which TSV cannot hold: written as \\t, \\n "
+                      "or \\r");
+    }
+  }
+
+  // FilingTypeNamed, remembered for the texts met before: a column holds a
+  // few of them, over and over.
+  std::optional<std::int32_t> FilingType(std::string_view name) {
+    if (name.size() > FilingNameMemo::Longest) return brackets::FilingTypeNamed(name);
+    for (std::size_t k = 0; k < memo_used_; ++k) {
+      const FilingNameMemo& memo = filing_memo_[k];
+      if (memo.size == name.size() && std::memcmp(memo.text, name.data(), name.size()) == 0)
+        return memo.type;
+    }
+    // A new text: remembered in the next place, the oldest going first.
+    FilingNameMemo& memo = filing_memo_[memo_next_];
+    memo_next_ = (memo_next_ + 1) % filing_memo_.size();
+    if (memo_used_ < filing_memo_.size()) ++memo_used_;
+    memo.size = name.size();
+    std::memcpy(memo.text, name.data(), name.size());
+    memo.type = brackets::FilingTypeNamed(name);
+    return memo.type;
+  }
+  struct FilingNameMemo {
+    static constexpr std::size_t Longest = 24;
+    std::size_t size = 0;
+    char text[Longest] = {};
+    std::optional<std::int32_t> type;
+  };
+  std::size_t memo_used_ = 0, memo_next_ = 0;
+  std::array<FilingNameMemo, 16> filing_memo_;
+
+  const TableOptions& options_;
+  bool json_;
+  bool sentences_;
+  OutputBuffer& out_;
+  OutputBuffer& messages_;
+  std::vector<std::string> columns_;
+  std::optional<TableWriter> writer_;
+  std::size_t income_ = None, filing_ = None;  // the columns of CSV and TSV
+  std::size_t income_hint_ = 0, filing_hint_ = 0;
+  IncomeDecoder decoder_;
+  std::string value_, key_, sentence_, message_;
+  bool reported_ = false;
+};
+
+bool TableRun::Find(TableRow& row, Field*& income, std::int32_t& type) {
+  type = options_.filing_type;
+  Field* filing = nullptr;
+  if (row.fault == TableRow::Fault::UnclosedQuote) {
+    ReportRow(row, "ends inside a quoted field");
+    return false;
+  }
+  if (row.fault == TableRow::Fault::NotObject) {
+    ReportRow(row, "is not a JSON object");
+    return false;
+  }
+  if (!json_) {
+    if (row.fields.size() != columns_.size()) {
+      ReportRow(row, "has " + std::to_string(row.fields.size()) + " fields where the header has " +
+                         std::to_string(columns_.size()));
+      return false;
+    }
+    income = &row.fields[income_];
+    DelimitedReader::Unquote(*income);
+    if (filing_ != None) {
+      filing = &row.fields[filing_];
+      DelimitedReader::Unquote(*filing);
+    }
+  } else {
+    const std::size_t at = Key(row, options_.income_column, income_hint_);
+    if (at == None) {
+      std::string reason = "has no key ";
+      AppendQuoted(options_.income_column, reason);
+      ReportRow(row, reason);
+      return false;
+    }
+    income = &row.fields[at];
+    const bool number =
+        income->form == FieldForm::JsonValue &&
+        (income->text[0] == '-' || (income->text[0] >= '0' && income->text[0] <= '9'));
+    if (income->form != FieldForm::JsonString && !number) {
+      std::string reason = "has under ";
+      AppendQuoted(options_.income_column, reason);
+      reason += " neither a string nor a number";
+      ReportRow(row, reason);
+      return false;
+    }
+    if (options_.filing_column) {
+      const std::size_t f = Key(row, *options_.filing_column, filing_hint_);
+      if (f == None) {
+        std::string reason = "has no key ";
+        AppendQuoted(*options_.filing_column, reason);
+        ReportRow(row, reason);
+        return false;
+      }
+      filing = &row.fields[f];
+    }
+  }
+  if (filing != nullptr) {
+    const std::string_view name = FieldValue(*filing, value_);
+    const auto named = FilingType(name);
+    if (!named) {
+      AppendQuoted(name, Report(row) += "filing type ");
+      message_ += " is not one: use 1 (single), 2 (joint), 3 (separate) or 4 (head)";
+      SendReport();
+      return false;
+    }
+    type = *named;
+  }
+  return true;
+}
+
+bool TableRun::Row(TableRow& row) {
+  Field* income = nullptr;
+  std::int32_t type = 0;
+  if (!Find(row, income, type)) {
+    Write(row, nullptr, nullptr);
+    return true;
+  }
+  // A JSON string with escapes is decoded into value_; every other income is
+  // its text in the reader's buffer, which is padded for the decoder.
+  const std::string_view typed = FieldValue(*income, value_);
+  const IncomeText text = typed.data() == value_.data() && !value_.empty()
+                              ? decoder_.Argument(typed)
+                              : decoder_.Line(typed);
+  const LevorantChar* const sentence = TaxCalculator(type, text.utf16);
+  const char* const problem = options_.strict ? StrictProblem(typed) : nullptr;
+  if (sentences_ && problem == nullptr) {
+    Write(row, nullptr, sentence);
+    return true;
+  }
+  EstimateNumbers numbers;
+  if (!SentenceNumbers(sentence, sentence_, numbers, messages_)) return false;
+  if (problem != nullptr) {
+    AppendStrictReport(typed, problem, IncomeInWords(numbers.income), Report(row));
+    SendReport();
+  }
+  Write(row, &numbers, sentence);
+  return true;
+}
+
+// The header's names, as values.
+std::vector<std::string> HeaderColumns(const TableRow& row) {
+  std::vector<std::string> columns;
+  std::string scratch;
+  const std::vector<Field>& names = row.keys.empty() ? row.fields : row.keys;
+  columns.reserve(names.size());
+  for (const Field& name : names) columns.emplace_back(FieldValue(name, scratch));
+  return columns;
+}
+
+}  // namespace
+
+TableOutcome EstimateTable(const TableOptions& options, LineReader::Source source,
+                           OutputBuffer& out, OutputBuffer& messages, std::string& usage_error) {
+  TableRun run(options, out, messages);
+  TableRow row;
+  bool internal_error = false;
+  if (options.input == TableInput::Jsonl) {
+    JsonLinesReader reader(source);
+    bool first = true;
+    for (;;) {
+      const LineReader::Status status = reader.Next(row);
+      if (status == LineReader::Status::Error) return TableOutcome::ReadError;
+      if (status == LineReader::Status::End || out.Failed()) break;
+      if (first) {
+        first = false;
+        run.SetColumns(HeaderColumns(row), usage_error);
+      }
+      if (!run.Row(row)) {
+        internal_error = true;
+        break;
+      }
+    }
+  } else {
+    DelimitedReader reader(source, options.input == TableInput::Csv ? DelimitedReader::Kind::Csv
+                                                                    : DelimitedReader::Kind::Tsv);
+    DelimitedReader::Status status = reader.Next(row);
+    if (status == DelimitedReader::Status::Error) return TableOutcome::ReadError;
+    if (status == DelimitedReader::Status::End) row.fields.clear();
+    if (!run.SetColumns(status == DelimitedReader::Status::End ? std::vector<std::string>{}
+                                                               : HeaderColumns(row),
+                        usage_error)) {
+      return TableOutcome::UnknownColumn;
+    }
+    for (;;) {
+      status = reader.Next(row);
+      if (status == DelimitedReader::Status::Error) return TableOutcome::ReadError;
+      if (status == DelimitedReader::Status::End || out.Failed()) break;
+      if (!run.Row(row)) {
+        internal_error = true;
+        break;
+      }
+    }
+  }
+  if (internal_error) return TableOutcome::InternalError;
+  return run.Reported() ? TableOutcome::Reported : TableOutcome::Done;
+}
+
+}  // namespace levorant::cli
