@@ -26,6 +26,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source .ci/lib.sh
 
 echo "== release: every artifact built by scripts/release.sh, then installed and used as each ecosystem does"
 SECONDS=0
@@ -36,7 +37,7 @@ dist=$root/out/dist
 check=$root/out/release-check
 rm -rf "$check"
 mkdir -p "$check"
-version=$(sed -n 's/^levorant-\([0-9.]*\)\.tar\.gz$/\1/p' <(ls "$dist"))
+version=$(cmake -P cmake/levorant_version.cmake)
 npm_version=${version%.*}
 cases=$root/tests/data/cases.tsv
 expected="The income taxes on a yearly income of \$100000.00 is \$22000.00 with a 22.00 % tax bracket rate."
@@ -123,13 +124,20 @@ if grep -q -e '/out/' -e '/node_modules/' "$check/source-files.txt"; then
 fi
 
 echo "== release check: the Debian packages, installed with apt"
-packages=(liblevorant1 liblevorant-dev levorant python3-levorant postgresql-15-levorant
-  libsqlite3-mod-levorant)
+# Every binary package of the sources' Debian folders (the library's and the
+# PostgreSQL extension's).
+mapfile -t packages < <(sed -n 's/^Package: *//p' debian/control postgres/debian/control)
 remove_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "${packages[@]}" >/dev/null 2>&1 || true
 }
 trap remove_packages EXIT
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$dist"/*.deb
+# apt's output only when it fails, as ensure_packages shows it.
+if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -o DPkg::Lock::Timeout=900 --no-install-recommends \
+  "$dist"/*.deb >"$check/apt.log" 2>&1; then
+  cat "$check/apt.log" >&2
+  failed "apt-get install of the Debian packages"
+fi
+echo "installed with apt: ${packages[*]}"
 (
   # A user's shell: the system's PATH, nothing of this build.
   cd "$check"
@@ -150,6 +158,10 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$d
   cc "$root/tests/install/consumer/consumer.c" $(pkg-config --cflags --libs levorant) -o pkg-client ||
     failed "a client through pkg-config levorant does not build"
   [[ -x pkg-client ]] && expect_sentence "pkg-config levorant client" ./pkg-client
+  # The system's prefix by name: the paths are plain, and the system's
+  # include directory is left out.
+  cflags=$(pkg-config --cflags levorant)
+  [[ $cflags != *..* && $cflags != *-I/usr/lib* ]] || failed "pkg-config --cflags levorant gives '$cflags'"
   /usr/bin/python3 "$check/cases.py" "$cases" || failed "Debian's python3 and the levorant module"
   [[ $(/usr/bin/python3 -c 'import levorant; print(levorant.__file__)') == /usr/lib/python3/dist-packages/levorant/* ]] ||
     failed "Debian's python3 imports levorant from elsewhere"
@@ -210,6 +222,9 @@ tar -tzf "$dist/levorant-$npm_version.tgz" >"$check/npm-files.txt"
 for file in package.json README.md LICENSE levorant.wasm index.d.ts; do
   grep -qx "package/$file" "$check/npm-files.txt" || failed "the npm tarball lacks $file"
 done
+# Nothing in the package is executable: the module is data.
+executables=$(tar -tvzf "$dist/levorant-$npm_version.tgz" | awk '$1 ~ /x/ { print $NF }')
+[[ -z $executables ]] || failed "the npm tarball holds executable files: $executables"
 tar -xzOf "$dist/levorant-$npm_version.tgz" package/package.json |
   node -e 'const p = JSON.parse(require("fs").readFileSync(0)); if (p.license !== "MIT") process.exit(1)' ||
   failed "the npm package's licence is not MIT"
@@ -260,13 +275,7 @@ if (cd "$check/npm-module" && node check.js); then echo "ok: import from 'levora
 
 echo "== release check: the Windows zips, under wine"
 export WINEDEBUG=-all
-stop_wine() {
-  local prefix
-  for prefix in "$check/wine64" "$check/wine32"; do
-    [[ -d $prefix ]] && WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
-  done
-}
-trap stop_wine EXIT
+trap 'stop_wine "$check/wine64" "$check/wine32"' EXIT
 windows_zip() {
   local arch=$1 triple=$2 prefix=$3 folder="levorant-$version-windows-$1" wine
   local dir=$check/$folder
@@ -293,7 +302,7 @@ windows_zip() {
 }
 windows_zip x64 x86_64-w64-mingw32 "$check/wine64"
 windows_zip x86 i686-w64-mingw32 "$check/wine32"
-stop_wine
+stop_wine "$check/wine64" "$check/wine32"
 trap - EXIT
 
 echo "== release check: the Linux tarballs"

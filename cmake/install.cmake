@@ -25,11 +25,20 @@ install(FILES
   ${PROJECT_BINARY_DIR}/LevorantConfigVersion.cmake
   DESTINATION ${LEVORANT_CMAKE_DIR})
 
-# The prefix is found from where the .pc file lies, so an installed tree can
-# be moved.
-file(RELATIVE_PATH LEVORANT_PC_TO_PREFIX
-  /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-string(REGEX REPLACE "/$" "" LEVORANT_PC_TO_PREFIX "${LEVORANT_PC_TO_PREFIX}")
+# A prefix to be moved (the Linux tarballs) finds itself from where the .pc
+# file lies; a system install (the Debian packages) names its prefix, so
+# that pkg-config gives plain paths (-I/usr/include, which it then leaves
+# out as a system directory).
+option(LEVORANT_RELOCATABLE_PKGCONFIG
+  "The pkg-config file finds the prefix from where it lies, instead of naming CMAKE_INSTALL_PREFIX" ON)
+if(LEVORANT_RELOCATABLE_PKGCONFIG)
+  file(RELATIVE_PATH levorant_pc_to_prefix
+    /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+  string(REGEX REPLACE "/$" "" levorant_pc_to_prefix "${levorant_pc_to_prefix}")
+  set(LEVORANT_PC_PREFIX "\${pcfiledir}/${levorant_pc_to_prefix}")
+else()
+  set(LEVORANT_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/levorant.pc.in ${PROJECT_BINARY_DIR}/levorant.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/levorant.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
