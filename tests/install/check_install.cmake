@@ -50,7 +50,14 @@ endif()
 # pkg-config --cflags --libs levorant.
 find_program(PKG_CONFIG NAMES pkg-config pkgconf REQUIRED)
 get_filename_component(pcdir ${pc} DIRECTORY)
-run(${CMAKE_COMMAND} -E env "PKG_CONFIG_PATH=${pcdir}" ${PKG_CONFIG} --cflags --libs levorant)
+# A system install's file names its prefix (/usr for the Debian packages):
+# here the scratch prefix stands in for it, as for any staged install.
+file(STRINGS ${pc} pc_prefix REGEX "^prefix=")
+set(pc_options "")
+if(NOT pc_prefix MATCHES "pcfiledir")
+  set(pc_options "--define-variable=prefix=${prefix}")
+endif()
+run(${CMAKE_COMMAND} -E env "PKG_CONFIG_PATH=${pcdir}" ${PKG_CONFIG} ${pc_options} --cflags --libs levorant)
 separate_arguments(flags UNIX_COMMAND "${out}")
 run(${CMAKE_COMMAND} -E env "PKG_CONFIG_PATH=${pcdir}" ${PKG_CONFIG} --modversion levorant)
 string(STRIP "${out}" out)
