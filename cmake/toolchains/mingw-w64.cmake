@@ -40,5 +40,17 @@ if(LEVORANT_WINE)
   if(LEVORANT_WINEARCH)
     list(APPEND levorant_wine_environment WINEARCH=${LEVORANT_WINEARCH})
   endif()
-  set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env ${levorant_wine_environment} ${LEVORANT_WINE})
+  # wine itself, for the prefix's creation.
+  set(LEVORANT_WINE_COMMAND /usr/bin/env ${levorant_wine_environment} ${LEVORANT_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${LEVORANT_WINE_COMMAND})
+  # The server that wine starts stops 3 s after its last process ends, and a
+  # process that starts just then loses its connection ("wine client error:
+  # ... Connection reset by peer"); tests start one process after another,
+  # some after seconds of work of their own. Each test process starts the
+  # server first, to stay 60 s after the last one (a server already there
+  # is kept, and the start only says so).
+  if(LEVORANT_WINESERVER)
+    set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env ${levorant_wine_environment} /bin/sh -c
+      "\"$0\" -p60 >/dev/null 2>&1\nexec \"$@\"" ${LEVORANT_WINESERVER} ${LEVORANT_WINE})
+  endif()
 endif()
