@@ -11,10 +11,18 @@ fuzz_seconds=${LEVORANT_FUZZ_SECONDS:-60}
 
 source .ci/lib.sh
 # clang and its runtimes for libFuzzer; gcc's sanitizer runtimes come with g++.
-ensure_packages cmake g++ clang libclang-rt-14-dev valgrind libgtest-dev googletest locales libfast-float-dev
+# python3-dev and NumPy, pandas: the Python package's tests, which run
+# against its extension module built with the sanitizers.
+ensure_packages cmake g++ clang libclang-rt-14-dev valgrind libgtest-dev googletest locales libfast-float-dev \
+  python3-dev python3-numpy python3-pandas
 
 echo "== hardening: AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --workflow --preset asan --fresh
+# Among them the Python package's tests, with the sanitizer's runtime preloaded.
+if ! ctest --test-dir out/asan -N -R '^python_module_test$' | grep -q 'Total Tests: 1'; then
+  echo "hardening: the asan build has no python_module_test (is python3-dev installed?)" >&2
+  exit 1
+fi
 
 echo "== hardening: ThreadSanitizer"
 # The tsan test preset leaves out working_storage_test: it measures the stack

@@ -83,12 +83,16 @@ check_host() {
   done
   echo "ok: $what: $rows rows of the table"
 }
-# A Python check of every row of the table, escapes decoded (run with the
-# interpreter whose levorant it checks).
+# A Python check of every row of the table, escapes decoded, through each
+# call (run with the interpreter whose levorant it checks).
 cat >"$check/cases.py" <<'EOF'
-import re, sys
+# Every row through tax_calculator; estimate's numbers as "%.2f" are the
+# sentence's; estimate_many over the whole table equals estimate row by row.
+import math, re, struct, sys
 import levorant
+sentence_numbers = re.compile(r"The income taxes on a yearly income of \$(\S+) is \$(\S+) with a (\S+) % tax bracket rate\.")
 failed = rows = 0
+types, incomes, estimates = [], [], []
 for line in open(sys.argv[1], encoding="ascii"):
     line = line.rstrip("\n")
     if not line or line.startswith("#"):
@@ -103,10 +107,31 @@ for line in open(sys.argv[1], encoding="ascii"):
                        text)
         income = units.encode("utf-16-le", "surrogatepass").decode("utf-16-le", "surrogatepass")
     rows += 1
+    wrong = []
     if levorant.tax_calculator(int(filing), income) != sentence:
+        wrong.append(levorant.tax_calculator(int(filing), income))
+    numbers = sentence_numbers.fullmatch(sentence)
+    if numbers and income is not None:
+        estimate = levorant.estimate(int(filing), income)
+        if ["%.2f" % value for value in estimate] != list(numbers.groups()):
+            wrong.append(estimate)
+    else:
+        estimate = (math.nan,) * 3
+    types.append(int(filing))
+    incomes.append(income)
+    estimates.append(estimate)
+    if wrong:
         failed += 1
-        print(f"row {filing} {text!r}: {levorant.tax_calculator(int(filing), income)!r}", file=sys.stderr)
-print(f"{rows - failed} of {rows} rows of the table from {levorant.__file__}")
+        print(f"row {filing} {text!r}: {wrong!r}", file=sys.stderr)
+columns = levorant.estimate_many(types, incomes)
+def pattern(value):
+    return b"nan" if math.isnan(value) else struct.pack("<f", value)
+many = [tuple(pattern(float(v)) for v in row)
+        for row in zip(columns["income"], columns["tax"], columns["rate_percent"])]
+if many != [tuple(pattern(v) for v in row) for row in estimates]:
+    failed += 1
+    print("estimate_many over the table differs from estimate row by row", file=sys.stderr)
+print(f"{rows - failed} of {rows} rows of the table, and estimate_many over them, from {levorant.__file__}")
 sys.exit(1 if failed else 0)
 EOF
 
@@ -142,7 +167,7 @@ echo "installed with apt: ${packages[*]}"
   # A user's shell: the system's PATH, nothing of this build.
   cd "$check"
   export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
-  unset LEVORANT_LIBRARY LD_LIBRARY_PATH PYTHONPATH CMAKE_PREFIX_PATH PKG_CONFIG_PATH
+  unset LD_LIBRARY_PATH PYTHONPATH CMAKE_PREFIX_PATH PKG_CONFIG_PATH
   [[ $(command -v levorant) == /usr/bin/levorant ]] || failed "levorant on PATH is $(command -v levorant)"
   expect_sentence "installed levorant 2 100000" levorant 2 100000
   check_host "installed levorant" levorant
@@ -212,9 +237,9 @@ dpkg-query -W liblevorant1 >/dev/null 2>&1 && failed "the Debian packages are st
 
 echo "== release check: the wheel, with pip into a fresh virtual environment"
 /usr/bin/python3 -m venv "$check/venv"
-"$check/venv/bin/pip" install --no-index --disable-pip-version-check -q "$dist"/levorant-"$version"-py3-none-*.whl ||
+"$check/venv/bin/pip" install --no-index --disable-pip-version-check -q "$dist"/levorant-"$version"-cp311-abi3-*.whl ||
   failed "pip install of the wheel"
-(cd "$check" && env -u LEVORANT_LIBRARY -u PYTHONPATH "$check/venv/bin/python" "$check/cases.py" "$cases") ||
+(cd "$check" && env -u PYTHONPATH "$check/venv/bin/python" "$check/cases.py" "$cases") ||
   failed "the wheel's module"
 
 echo "== release check: the npm package, in fresh CommonJS and ES module projects"

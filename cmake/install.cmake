@@ -46,32 +46,15 @@ if(LEVORANT_BUILD_CLI)
   install(FILES ${PROJECT_SOURCE_DIR}/man/levorant.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-# The Python module, in a directory of the prefix that a user puts on
-# PYTHONPATH. Beside it the install writes where the installed library lies,
-# relative to the module, so the module finds it wherever the tree is moved.
+# The Python package, in a directory of the prefix that a user puts on
+# PYTHONPATH: the extension module and the package's Python files.
 set(LEVORANT_INSTALL_PYTHONDIR lib/python3/site-packages CACHE STRING
   "Directory of the levorant Python module, relative to the prefix")
-if(LEVORANT_INSTALL_PYTHON)
-  set(levorant_python_package ${LEVORANT_INSTALL_PYTHONDIR}/levorant)
-  if(WIN32)
-    set(levorant_python_library_dir ${CMAKE_INSTALL_BINDIR})
-    set(levorant_python_library_name $<TARGET_FILE_NAME:Levorant>)
-  else()
-    set(levorant_python_library_dir ${CMAKE_INSTALL_LIBDIR})
-    set(levorant_python_library_name $<TARGET_SONAME_FILE_NAME:Levorant>)
-  endif()
-  file(RELATIVE_PATH levorant_python_to_library
-    /prefix/${levorant_python_package} /prefix/${levorant_python_library_dir})
-  string(REGEX REPLACE "/$" "" levorant_python_to_library "${levorant_python_to_library}")
-  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/python/levorant/_install_layout.py CONTENT
-"\"\"\"Where the installed library lies, relative to this package (written by the install).\"\"\"
-
-LIBRARY = \"${levorant_python_to_library}/${levorant_python_library_name}\"
-")
+if(LEVORANT_INSTALL_PYTHON AND TARGET levorant_python)
+  install(TARGETS levorant_python LIBRARY DESTINATION ${LEVORANT_INSTALL_PYTHONDIR}/levorant)
   install(FILES
     ${PROJECT_SOURCE_DIR}/python/levorant/__init__.py
-    ${PROJECT_SOURCE_DIR}/python/levorant/_library.py
+    ${PROJECT_SOURCE_DIR}/python/levorant/_levorant.pyi
     ${PROJECT_SOURCE_DIR}/python/levorant/py.typed
-    ${PROJECT_BINARY_DIR}/python/levorant/_install_layout.py
-    DESTINATION ${levorant_python_package})
+    DESTINATION ${LEVORANT_INSTALL_PYTHONDIR}/levorant)
 endif()

@@ -1,36 +1,68 @@
-"""The wheel's tag: it holds a shared library built for one platform, and no
-extension module of any Python, so it is py3-none-<platform>."""
+"""Builds the levorant package: its extension module, levorant._levorant,
+from the library's own sources (src/ and include/ beside python/, in a
+checkout or in the release's copy of one) and python/extension/, in the
+stable ABI of Python 3.11 and later, so one wheel serves every later
+Python (cp311-abi3-<platform>). fast_float, which the reader's slow path
+includes, comes from the system (Debian's libfast-float-dev).
 
+    pip install --no-build-isolation --no-index ./python
+"""
+
+import glob
 import os
+import sys
 
-from setuptools import setup
-from setuptools.dist import Distribution
+from setuptools import Extension, setup
 from wheel.bdist_wheel import bdist_wheel
 
-LIBRARIES = ("libLevorant.so.1", "Levorant.dll")
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCES = os.path.dirname(HERE)
 
 
-class PlatformWheel(bdist_wheel):
-    """A wheel for any Python 3 on the platform that the library was built for."""
+def relative(*parts: str) -> str:
+    """A path of the sources relative to this folder, as setuptools takes them."""
+    return os.path.relpath(os.path.join(SOURCES, *parts), HERE)
+
+
+def library_sources() -> list:
+    """The calculation's sources, every one of them, and the module's own."""
+    found = []
+    for folder in ("src/number_text", "src/calculator", "python/extension"):
+        found += sorted(glob.glob(os.path.join(SOURCES, folder, "*.cpp")))
+    if not any(path.endswith("tax_calculator.cpp") for path in found):
+        raise SystemExit(f"the library's sources are not in {SOURCES}: build the package from a "
+                         "checkout of the sources (src/ and include/ beside python/)")
+    return [os.path.relpath(path, HERE) for path in found]
+
+
+if sys.platform == "win32":
+    COMPILE_ARGS = ["/std:c++17", "/fp:precise", "/O2"]
+else:
+    # The library's own settings: exact single-precision arithmetic, no
+    # fused or reassociated operations; only the module's entry visible.
+    COMPILE_ARGS = ["-std=c++17", "-O3", "-ffp-contract=off", "-fno-fast-math",
+                    "-fvisibility=hidden", "-fvisibility-inlines-hidden"]
+
+
+class AbiWheel(bdist_wheel):
+    """The wheel's tag names the stable ABI it is built for."""
 
     def finalize_options(self):
-        here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "levorant")
-        if not any(os.path.isfile(os.path.join(here, name)) for name in LIBRARIES):
-            raise SystemExit("levorant/ holds no Levorant library to ship: build it and copy "
-                             f"it there first (one of {', '.join(LIBRARIES)}); "
-                             "scripts/release.sh does this")
+        self.py_limited_api = "cp311"
         super().finalize_options()
 
-    def get_tag(self):
-        _, _, platform = super().get_tag()
-        return "py3", "none", platform
 
-
-class PlatformDistribution(Distribution):
-    """Installs into the platform's library directory, as code of one platform."""
-
-    def has_ext_modules(self):
-        return True
-
-
-setup(distclass=PlatformDistribution, cmdclass={"bdist_wheel": PlatformWheel})
+setup(
+    ext_modules=[
+        Extension(
+            "levorant._levorant",
+            sources=library_sources(),
+            include_dirs=[relative("src"), relative("include")],
+            define_macros=[("Py_LIMITED_API", "0x030B0000")],
+            py_limited_api=True,
+            extra_compile_args=COMPILE_ARGS,
+            language="c++",
+        )
+    ],
+    cmdclass={"bdist_wheel": AbiWheel},
+)

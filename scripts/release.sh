@@ -3,7 +3,7 @@
 # and writes out/dist/SHA256SUMS:
 #
 #   levorant-V.tar.gz                    the sources (git archive of HEAD)
-#   liblevorant1_V-1_ARCH.deb, liblevorant-dev_..., levorant_..., python3-levorant_V-1_all.deb,
+#   liblevorant1_V-1_ARCH.deb, liblevorant-dev_..., levorant_..., python3-levorant_V-1_ARCH.deb,
 #   libsqlite3-mod-levorant_V-1_ARCH.deb
 #                                        Debian packages, built from that tarball with
 #                                        dpkg-buildpackage (its tests run in the build)
@@ -13,7 +13,9 @@
 #                                        install prefixes (cmake --install)
 #   levorant-V-windows-x64.zip, levorant-V-windows-x86.zip
 #                                        the DLL, its import libraries, header, host, VBA module
-#   levorant-V-py3-none-linux_x86_64.whl the Python module with the library
+#   levorant-V-cp311-abi3-linux_x86_64.whl
+#                                        the Python package, its extension module built from
+#                                        the sources (stable ABI, Python 3.11 and later)
 #   levorant-NPM.tgz                     the npm package (npm pack)
 #   levorant-V-web.zip                   the built web page
 #
@@ -75,8 +77,8 @@ install_missing() {
     g++-aarch64-linux-gnu qemu-user \
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine wine32:i386 llvm \
     clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 \
-    python3-build python3-setuptools python3-wheel python3-venv zip unzip \
-    make postgresql-15 postgresql-server-dev-15
+    python3-build python3-setuptools python3-wheel python3-venv python3-dev python3-numpy python3-pandas \
+    zip unzip make postgresql-15 postgresql-server-dev-15
 }
 run_step "installing what is missing" install_missing
 
@@ -193,19 +195,18 @@ windows_zip() {
 run_step "Windows zip for x64: the windows build" windows_zip windows x64 i386:x86-64
 run_step "Windows zip for x86: the windows32 build" windows_zip windows32 x86 i386
 
+# The package's folder with the library's sources beside it, as in a
+# checkout; the extension module is built from them.
 python_wheel() {
-  build_preset default
   local wheel_source=$work/wheel-source
   mkdir -p "$wheel_source"
-  cp -r python/pyproject.toml python/setup.py python/README.md python/levorant LICENSE THIRD_PARTY_NOTICES.txt \
-    "$wheel_source/"
-  rm -rf "$wheel_source/levorant/__pycache__"
-  cp -L out/default/libLevorant.so.1 "$wheel_source/levorant/"
-  (cd "$wheel_source" && /usr/bin/python3 -m build --no-isolation --wheel --outdir "$root/$dist" .)
-  local wheel=$dist/levorant-$version-py3-none-linux_x86_64.whl
+  git archive --format=tar HEAD python src include | tar -C "$wheel_source" -xf -
+  cp LICENSE THIRD_PARTY_NOTICES.txt "$wheel_source/python/"
+  (cd "$wheel_source/python" && /usr/bin/python3 -m build --no-isolation --wheel --outdir "$root/$dist" .)
+  local wheel=$dist/levorant-$version-cp311-abi3-linux_x86_64.whl
   [[ -f $wheel ]] || fail "the wheel is not $wheel: $(ls "$dist"/*.whl 2>/dev/null)"
 }
-run_step "Python wheel: python -m build from python/pyproject.toml, with the x86_64 library" python_wheel
+run_step "Python wheel: python -m build from python/pyproject.toml, the extension module from the sources" python_wheel
 
 # The wasm build makes the package's js/levorant.wasm.
 npm_package() {

@@ -1,26 +1,41 @@
 """Yearly United States federal income tax estimate, 2021 brackets.
 
-A thin layer over the Levorant library's one export, ``TaxCalculator``::
+The Levorant calculation, compiled into the extension module
+``levorant._levorant`` from the library's own sources::
 
     >>> import levorant
     >>> levorant.tax_calculator(levorant.FilingType.MARRIED_JOINTLY, "100000")
     'The income taxes on a yearly income of $100000.00 is $22000.00 with a 22.00 % tax bracket rate.'
+    >>> levorant.estimate("single", 50000)
+    Estimate(income=50000.0, tax=11000.0, rate_percent=22.0)
+    >>> levorant.estimate_many("joint", ["100000", 250000.0])["tax"]
+    array([22000., 60000.], dtype=float32)
 
-The library is loaded once, when the module is imported; see
-``levorant._library`` for where it is looked for. Calls may be made from any
-number of threads at once.
+A filing type is a FilingType, an integer, or a name in any ASCII case:
+"1", "single"; "2", "joint", "married-jointly"; "3", "separate",
+"married-separately"; "4", "head", "head-of-household".
+
+An income is the text as the user typed it (the longest decimal number at
+its start counts, and a text with no number reads as 0), or a number, which
+reads as its text str() writes: 0.1 as "0.1", 1e16 as "1e+16", and
+float("nan") and float("inf") as "nan" and "inf", which are no decimal
+numbers and so read as 0. A NumPy number reads as the Python int or float of
+its value.
+
+Every call may be made from any number of threads at once; estimate_many
+releases the GIL while it works.
 """
 
 from __future__ import annotations
 
-import ctypes
+import array
 import enum
-import operator
 import sys
+from typing import Any, Iterable, NamedTuple, Union
 
-from ._library import load_library
+from ._levorant import _estimate, _estimate_into, tax_calculator
 
-__all__ = ["FilingType", "tax_calculator"]
+__all__ = ["Estimate", "FilingType", "estimate", "estimate_many", "tax_calculator"]
 
 # The library's version, as levorant.h has it (tests/version_test.cmake checks).
 __version__ = "1.0.0.1"
@@ -35,89 +50,123 @@ class FilingType(enum.IntEnum):
     HEAD_OF_HOUSEHOLD = 4
 
 
-# The library's text is UTF-16 in the machine's byte order, one 16-bit code
-# unit per element (ctypes' c_wchar is 32 bits wide outside Windows).
-_CodeUnit = ctypes.c_uint16
-_ENCODING = "utf-16-le" if sys.byteorder == "little" else "utf-16-be"
-_INT32_MIN = -(2**31)
-_INT32_MAX = 2**31 - 1
-# LEVORANT_RESULT_CAPACITY of levorant.h: the code units of a sentence's storage.
-# The tests check this copy, and FilingType's values, against the header.
-_RESULT_CAPACITY = 1000
+class Estimate(NamedTuple):
+    """One estimate, as the sentence shows it: each the float32 value of the
+    sentence's amount, as a Python float, so "%.2f" % e.tax is the
+    sentence's tax."""
 
-_LIBRARY = load_library()
-_TaxCalculator = _LIBRARY.TaxCalculator
-_TaxCalculator.argtypes = (ctypes.c_int32, ctypes.POINTER(_CodeUnit))
-_TaxCalculator.restype = ctypes.POINTER(_CodeUnit)
+    income: float
+    """The income as read, rounded to float32."""
+    tax: float
+    """The tax: the income times its bracket's rate, in float32."""
+    rate_percent: float
+    """The bracket's rate in percent (10.0 to 37.0)."""
 
 
-def _income_text(income: str | int | float) -> str:
-    """Returns the text that the library reads for an income.
+FilingTypeLike = Union[int, str]
+IncomeLike = Union[str, int, float, None]
 
-    A number is read as str() writes it: 50000 as "50000", 0.1 as "0.1",
-    1e16 as "1e+16", float("inf") and float("nan") as "inf" and "nan" (which
-    are not decimal numbers, so they read as 0). The text is that of the
-    plain int or float of the value, so a subclass that writes itself
-    otherwise (an IntEnum member before Python 3.11) still reads as its
-    value.
 
-    The npm package reads a number as JavaScript's String(number) writes it:
-    each follows its own language's text. The two forms differ (1e16 is
-    "10000000000000000" there, 1e-07 is "1e-7", inf is "Infinity") but read
-    as the same value, with one exception: str() writes -0.0 with its sign,
-    so it gets the sentence of "-0.0" ($-0.00), where String(-0) is "0".
+def estimate(filing_type: FilingTypeLike, income: IncomeLike) -> Estimate:
+    """Returns the estimate for one yearly income, as numbers.
+
+    The numbers are those of tax_calculator's sentence. An income inside a
+    one-dollar gap of the schedule (over one bracket's upper bound Uk but
+    below Uk + 1, such as 9950.5 for a single filer, whose first bracket
+    ends at 9950) takes the bracket of the next whole dollar, as the
+    schedule reads "over Uk but not over Uk + 1": estimate(1, "9950.5") is
+    Estimate(9950.5, 1194.06, 12.0). None stands for no income, for which
+    there is no estimate: all three are NaN (the sentence of tax_calculator
+    says there is no income).
+
+    Raises ValueError for a filing type other than 1 to 4 or a name that is
+    none, or an income that holds a NUL character; TypeError for a bool, or
+    an object that is neither a filing type, nor an income; OverflowError
+    for a filing type outside the 32-bit signed range.
     """
-    if isinstance(income, str):
-        return income
-    if isinstance(income, bool):
-        raise TypeError("income must be str, int, float or None, not bool")
-    if isinstance(income, int):
-        return int.__repr__(income)
-    if isinstance(income, float):
-        return float.__repr__(income)
-    raise TypeError(f"income must be str, int, float or None, not {type(income).__name__}")
+    return Estimate._make(_estimate(filing_type, income))
 
 
-def tax_calculator(filing_type: int, income: str | int | float | None) -> str:
-    """Returns the sentence that estimates the tax on one yearly income.
-
-    filing_type is a FilingType or any integer in the 32-bit signed range; a
-    value other than 1 to 4 gets a sentence that says it is not a filing
-    type. income is the text as the user typed it: the longest decimal
-    number at its start counts, and a text with no number reads as 0. An
-    int or a float is read as its text, str(income). None stands for no
-    income and gets the sentence that says so.
-
-    Raises TypeError if filing_type is not an integer (a bool is not one) or
-    income is not a str, int, float or None (a bool is not an income),
-    OverflowError if filing_type is outside the 32-bit signed range, and
-    ValueError if income holds a NUL character or is an int too long for
-    str() (sys.get_int_max_str_digits()).
-    """
-    if isinstance(filing_type, bool):
-        raise TypeError("filing_type must be an integer, not bool")
+def _has_buffer(value: object) -> bool:
     try:
-        filing_type = operator.index(filing_type)
+        memoryview(value).release()  # type: ignore[arg-type]
     except TypeError:
-        raise TypeError("filing_type must be an integer, not "
-                        f"{type(filing_type).__name__}") from None
-    if not _INT32_MIN <= filing_type <= _INT32_MAX:
-        raise OverflowError(f"filing_type {filing_type} is outside the 32-bit signed range")
+        return False
+    return True
 
-    if income is None:
-        text = None
+
+def _column(values: Any) -> tuple[Any, Any]:
+    """Returns a column as _estimate_into reads it, and the index of a
+    pandas Series (or None)."""
+    index = None
+    if type(values).__module__.split(".")[0] == "pandas" and hasattr(values, "index"):
+        index = values.index
+        if str(values.dtype) == "string":
+            values = values.to_numpy(dtype=object, na_value=None)
+        else:
+            values = values.to_numpy()
+    elif (not isinstance(values, (str, bytes)) and not hasattr(values, "__len__")
+          and hasattr(values, "__iter__") and not _has_buffer(values)):
+        values = tuple(values)  # an iterable: its rows, once
+    return values, index
+
+
+def estimate_many(filing_types: FilingTypeLike | Iterable[FilingTypeLike | None],
+                  incomes: Iterable[IncomeLike]) -> Any:
+    """Estimates a column of incomes at once, in C, with the GIL released.
+
+    filing_types is one filing type for every row, or a column of them as
+    long as incomes (numbers or names; None, NaN or anything that is no
+    filing type gives that row no estimate). incomes is any sequence or
+    iterable of str, int, float or None, a NumPy array (of numbers or of
+    str_) or a pandas Series.
+
+    Returns the columns "income", "tax" and "rate_percent" as float32, the
+    values that estimate gives for each row, NaN in all three where a row
+    has no filing type or no income (None): a pandas DataFrame with the
+    Series' index when incomes (or else filing_types) is a Series, else a
+    dict of NumPy arrays when NumPy can be imported, else a dict of
+    array.array("f"). NumPy and pandas are not needed otherwise.
+
+    Raises ValueError when the columns differ in length (naming both), or
+    an income holds a NUL; TypeError naming the row of a bool or of an
+    object that is not an income or a filing type.
+    """
+    incomes, index = _column(incomes)
+    if isinstance(filing_types, (str, int)):
+        types_index = None
     else:
-        income = _income_text(income)
-        if "\0" in income:
-            raise ValueError("income contains an embedded null character")
-        # Lone surrogates pass as the code units they stand for.
-        units = income.encode(_ENCODING, "surrogatepass")
-        text = (_CodeUnit * (len(units) // 2 + 1)).from_buffer_copy(units + b"\0\0")
+        filing_types, types_index = _column(filing_types)
+    if index is None:
+        index = types_index
+    if isinstance(incomes, (str, bytes)):
+        raise TypeError(f"incomes must be a column, not {type(incomes).__name__}")
+    try:
+        rows = len(incomes)
+    except TypeError:
+        if not _has_buffer(incomes):
+            raise TypeError("incomes must be a sequence or an iterable, not "
+                            f"{type(incomes).__name__}") from None
+        rows = len(memoryview(incomes))
+    columns = _new_columns(rows)
+    _estimate_into(filing_types, incomes, *columns.values())
+    if index is not None:
+        import pandas
 
-    # The sentence lives in the calling thread's storage in the library until
-    # this thread calls again: it is copied out here, before any other call.
-    sentence = _TaxCalculator(filing_type, text)
-    # The sentence starts its storage of _RESULT_CAPACITY units, all of which
-    # may be read: read them at once and keep the text up to the terminator.
-    units = ctypes.string_at(sentence, 2 * _RESULT_CAPACITY).decode(_ENCODING, "surrogatepass")
-    return units[:units.index("\0")]
+        return pandas.DataFrame(columns, index=index, copy=False)
+    return columns
+
+
+def _new_columns(rows: int) -> dict[str, Any]:
+    """Three float32 columns of `rows` rows: NumPy arrays where NumPy
+    imports, else array.array("f")."""
+    numpy = sys.modules.get("numpy")
+    if numpy is None:
+        try:
+            import numpy
+        except ImportError:
+            numpy = None
+    names = ("income", "tax", "rate_percent")
+    if numpy is not None:
+        return {name: numpy.empty(rows, dtype=numpy.float32) for name in names}
+    return {name: array.array("f", bytes(4 * rows)) for name in names}

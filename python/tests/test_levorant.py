@@ -1,37 +1,50 @@
-"""Tests of the levorant module: the shared table of cases, number incomes,
-the errors, the copies of the header's constants, threads calling at once
-and where the library is looked for.
+"""Tests of the levorant package: the shared table of cases through every
+call, incomes as numbers and as every kind of column, the errors, the
+names of the filing types, threads calling at once, and no leaks.
 
-Run with the library named by LEVORANT_LIBRARY and python/ on PYTHONPATH:
+Run against the package as built (the extension module beside its Python
+files), for example:
 
-    LEVORANT_LIBRARY=out/default/libLevorant.so.1 PYTHONPATH=python \\
-        python3 -m unittest discover -s python/tests -v
+    PYTHONPATH=out/default/python /usr/bin/python3 -m unittest discover -s python/tests -v
 """
 
 from __future__ import annotations
 
-import ctypes.util
+import array
 import enum
+import gc
+import math
 import os
+import random
 import re
-import shutil
+import resource
+import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import unittest
 from pathlib import Path
 
 import levorant
-from levorant import FilingType, tax_calculator
+from levorant import Estimate, FilingType, estimate, estimate_many, tax_calculator
+
+try:
+    import numpy
+except ImportError:
+    numpy = None
+try:
+    import pandas
+except ImportError:
+    pandas = None
 
 REPOSITORY = Path(__file__).resolve().parents[2]
 CASES_TSV = REPOSITORY / "tests" / "data" / "cases.tsv"
 HEADER = REPOSITORY / "include" / "levorant.h"
-PACKAGE_DIR = Path(levorant.__file__).resolve().parent
+NAMES_HEADER = REPOSITORY / "src" / "brackets" / "filing_type_names.h"
 EXPECTED_100000_JOINTLY = ("The income taxes on a yearly income of $100000.00 is $22000.00"
                            " with a 22.00 % tax bracket rate.")
-
+SENTENCE = re.compile(r"The income taxes on a yearly income of \$(\S+) is \$(\S+) with a (\S+) % tax"
+                      r" bracket rate\.")
 _ESCAPES = {"\\": 0x5C, "t": 0x09, "n": 0x0A, "r": 0x0D, "v": 0x0B, "f": 0x0C}
 _FIELD = re.compile(r"\\(u[0-9A-Fa-f]{4}|.)|[^\\]", re.DOTALL)
 
@@ -78,12 +91,70 @@ def read_cases() -> list[tuple[int, int, str | None, str]]:
 CASES = read_cases()
 
 
+
+def float32(value: float) -> bytes:
+    """The float32 bit pattern of a value (NaNs all alike)."""
+    return b"nan" if math.isnan(value) else struct.pack("<f", value)
+
+
+def rows_of(columns) -> list[tuple[bytes, bytes, bytes]]:
+    """The rows of estimate_many's columns, each as float32 bit patterns."""
+    names = ("income", "tax", "rate_percent")
+    return [tuple(float32(float(value)) for value in row) for row in zip(*(columns[n] for n in names))]
+
+
+def expected_rows(filing_types, incomes) -> list[tuple[bytes, bytes, bytes]]:
+    """What estimate_many must give: estimate of each row, NaN where it has none."""
+    if isinstance(filing_types, (str, int)):
+        filing_types = [filing_types] * len(incomes)
+    rows = []
+    for filing_type, income in zip(filing_types, incomes):
+        try:
+            row = estimate(filing_type, income)
+        except (ValueError, TypeError, OverflowError):
+            row = (math.nan,) * 3
+        rows.append(tuple(float32(value) for value in row))
+    return rows
+
+
 class CasesTableTest(unittest.TestCase):
-    def test_every_row(self):
+    """Every row of the shared table through each call."""
+
+    def test_sentences(self):
         self.assertTrue(CASES, "the table of cases is empty")
         for number, filing_type, income, expected in CASES:
             with self.subTest(line=number):
                 self.assertEqual(tax_calculator(filing_type, income), expected)
+
+    def test_estimates_are_the_sentences_numbers(self):
+        rows = 0
+        for number, filing_type, income, expected in CASES:
+            match = SENTENCE.fullmatch(expected)
+            with self.subTest(line=number):
+                if match is None or income is None:
+                    # No estimate: a filing type other than 1 to 4, or no income.
+                    if not 1 <= filing_type <= 4:
+                        with self.assertRaises(ValueError):
+                            estimate(filing_type, income)
+                    else:
+                        self.assertTrue(all(math.isnan(v) for v in estimate(filing_type, income)))
+                    continue
+                rows += 1
+                result = estimate(filing_type, income)
+                self.assertIsInstance(result, Estimate)
+                self.assertEqual(["%.2f" % value for value in result], list(match.groups()))
+                # Each a float32 value.
+                self.assertEqual(list(result), [struct.unpack("<f", float32(v))[0] for v in result])
+        self.assertGreater(rows, 300)
+
+    def test_estimate_many_over_the_table(self):
+        types = [filing_type for _, filing_type, _, _ in CASES]
+        incomes = [income for _, _, income, _ in CASES]
+        self.assertEqual(rows_of(estimate_many(types, incomes)), expected_rows(types, incomes))
+        for filing_type in FilingType:
+            with self.subTest(filing_type=filing_type):
+                self.assertEqual(rows_of(estimate_many(filing_type, incomes)),
+                                 expected_rows(filing_type, incomes))
 
     def test_filing_type_members_select_their_tables(self):
         income = "100000"
@@ -94,11 +165,41 @@ class CasesTableTest(unittest.TestCase):
         self.assertEqual(tax_calculator(FilingType.MARRIED_JOINTLY, income), EXPECTED_100000_JOINTLY)
 
     def test_texts_the_library_reads_whole(self):
+        long_text = "0" * 1_000_000 + "100000"
         # A million leading zeros: the whole text reaches the library.
-        self.assertEqual(tax_calculator(FilingType.MARRIED_JOINTLY, "0" * 1_000_000 + "100000"),
-                         EXPECTED_100000_JOINTLY)
+        self.assertEqual(tax_calculator(FilingType.MARRIED_JOINTLY, long_text), EXPECTED_100000_JOINTLY)
+        self.assertEqual(estimate(2, long_text), (100000.0, 22000.0, 22.0))
+        self.assertEqual(rows_of(estimate_many(2, [long_text, "1"])),
+                         expected_rows(2, ["100000", "1"]))
         # A character beyond the BMP (a surrogate pair) ends the number.
         self.assertEqual(tax_calculator(2, "100000\N{GRINNING FACE}1"), EXPECTED_100000_JOINTLY)
+
+
+class FilingTypeNamesTest(unittest.TestCase):
+    def test_every_name_of_the_header_in_any_case(self):
+        entries = re.findall(r'\{"([^"]+)", (\w+)\}', NAMES_HEADER.read_text(encoding="utf-8"))
+        members = {"Single": 1, "MarriedJointly": 2, "MarriedSeparately": 3, "HeadOfHousehold": 4}
+        self.assertGreater(len(entries), 4)
+        for name, member in entries:
+            for spelling in (name, name.upper(), name.title()):
+                with self.subTest(name=spelling):
+                    self.assertEqual(tax_calculator(spelling, "100000"),
+                                     tax_calculator(members[member], "100000"))
+                    self.assertEqual(estimate(spelling, 1), estimate(members[member], 1))
+        for no_name in ("", " single", "single ", "05", "+1", "singles", "married jointly", "\u0131"):
+            with self.subTest(name=no_name):
+                with self.assertRaisesRegex(ValueError, "is not a filing type; the names are: 1, single"):
+                    tax_calculator(no_name, "1")
+                with self.assertRaises(ValueError):
+                    estimate(no_name, "1")
+
+    def test_filing_types_match_the_header(self):
+        macros = dict(re.findall(r"^#define\s+LEVORANT_(\w+)\s+(\d+)\s*$",
+                                 HEADER.read_text(encoding="utf-8"), re.MULTILINE))
+        # Every number the header defines, but its version and the capacity, is a filing type.
+        filing_types = {name: int(value) for name, value in macros.items()
+                        if not name.startswith("VERSION") and name != "RESULT_CAPACITY"}
+        self.assertEqual(filing_types, {member.name: member.value for member in FilingType})
 
 
 class ArgumentsTest(unittest.TestCase):
@@ -110,11 +211,11 @@ class ArgumentsTest(unittest.TestCase):
         class Text(str):
             pass
 
-        for filing_type, income in [(Index(), "100000"), (2, Text("100000"))]:
+        for filing_type, income in [(Index(), "100000"), (2, Text("100000")), ("JOINT", "100000")]:
             with self.subTest(filing_type=filing_type, income=income):
                 self.assertEqual(tax_calculator(filing_type, income), EXPECTED_100000_JOINTLY)
 
-    def test_errors(self):
+    def test_errors_of_one_income(self):
         errors = [
             # filing type, income, exception, words of the message
             (1, b"50000", TypeError, "income must be str, int, float or None, not bytes"),
@@ -123,8 +224,7 @@ class ArgumentsTest(unittest.TestCase):
             (1, False, TypeError, "not bool"),
             (1, 5 + 0j, TypeError, "not complex"),
             (1, ["50000"], TypeError, "not list"),
-            (1.0, "50000", TypeError, "filing_type must be an integer, not float"),
-            ("1", "50000", TypeError, "not str"),
+            (1.0, "50000", TypeError, "filing_type must be an integer or a filing type name, not float"),
             (None, "50000", TypeError, "not NoneType"),
             (True, "50000", TypeError, "not bool"),
             (2**31, "50000", OverflowError, "2147483648 is outside the 32-bit signed range"),
@@ -132,11 +232,70 @@ class ArgumentsTest(unittest.TestCase):
             (1, "500\0" + "00", ValueError, "embedded null character"),
             (1, "\0", ValueError, "embedded null character"),
         ]
-        for filing_type, income, exception, message in errors:
-            with self.subTest(filing_type=filing_type, income=income):
+        for call in (tax_calculator, estimate):
+            for filing_type, income, exception, message in errors:
+                with self.subTest(call=call.__name__, filing_type=filing_type, income=income):
+                    with self.assertRaises(exception) as caught:
+                        call(filing_type, income)
+                    self.assertIn(message, str(caught.exception))
+        # Only estimate refuses a number that is no filing type.
+        for filing_type in (0, 5, -1, 2**31 - 1):
+            with self.subTest(filing_type=filing_type):
+                self.assertIn(f"The filing type {filing_type} is not one of", tax_calculator(filing_type, "1"))
+                with self.assertRaisesRegex(ValueError, f"filing_type {filing_type} is not a filing type"):
+                    estimate(filing_type, "1")
+
+    def test_errors_of_columns(self):
+        errors = [
+            # filing types, incomes, exception, message
+            ([1, 2], ["1"], ValueError, "differ in length: 2 filing types, 1 incomes"),
+            ([1], ["1", "2", "3"], ValueError, "1 filing types, 3 incomes"),
+            (1, ["1", True], TypeError, "incomes[1] must be str, int, float or None, not bool"),
+            (1, ["1", "2", b"3"], TypeError, "incomes[2] must be str, int, float or None, not bytes"),
+            (1, [object()], TypeError, "incomes[0] must be str, int, float or None, not object"),
+            (1, ["1", "5\0"], ValueError, "incomes[1] contains an embedded null character"),
+            ([1, True], ["1", "2"], TypeError, "filing_types[1] must be an integer or a filing type name, not bool"),
+            ([1, 2.0], ["1", "2"], TypeError, "filing_types[1] must be an integer or a filing type name, not float"),
+            (1.5, ["1"], TypeError, "filing_types must be an integer, a filing type name or a sequence of them, not float"),
+            (True, ["1"], TypeError, "not bool"),
+            (1, "100", TypeError, "incomes must be a column, not str"),
+            (1, 100, TypeError, "incomes must be a sequence or an iterable, not int"),
+        ]
+        if numpy is not None:
+            errors += [
+                (1, numpy.array([True, False]), TypeError, "incomes[0] must be str, int, float or None, not bool_"),
+                (1, numpy.array([b"100"]), TypeError, "incomes[0] must be str, int, float or None, not bytes_"),
+                (1, numpy.array(["1", "5\0x"]), ValueError, "incomes[1] contains an embedded null character"),
+                (1, numpy.zeros((2, 2)), ValueError, "incomes must be one-dimensional, not of 2 dimensions"),
+                (numpy.array([1.0, 2.0]), [1, 2], TypeError, "not floating-point numbers"),
+                (numpy.array([1, 2]), numpy.array([1.0]), ValueError, "2 filing types, 1 incomes"),
+            ]
+        for filing_types, incomes, exception, message in errors:
+            with self.subTest(filing_types=filing_types, incomes=incomes):
                 with self.assertRaises(exception) as caught:
-                    tax_calculator(filing_type, income)
+                    estimate_many(filing_types, incomes)
                 self.assertIn(message, str(caught.exception))
+
+
+def generated_incomes(count: int, seed: int) -> list:
+    """Numbers of every kind around the brackets' bounds and far beyond."""
+    generator = random.Random(seed)
+    bounds = [9950, 19900, 40525, 86375, 164925, 209425, 314150, 523600, 628300, 14200, 54200]
+    incomes = [0, -0.0, 0.1, 1e16, 1e-07, 1e300, -1e300, 5e-324, 2**53 + 1, 2**63 - 1, -(2**63),
+               2**64 + 1, 10**30, float("inf"), float("-inf"), float("nan"), 3.4028235677973366e38,
+               3.4028235677973362e38, 16777217, 9950.5, 9950.999999]
+    while len(incomes) < count:
+        bound = generator.choice(bounds)
+        kind = generator.randrange(4)
+        if kind == 0:
+            incomes.append(bound + generator.uniform(-2, 2))
+        elif kind == 1:
+            incomes.append(generator.randrange(-10**6, 10**7))
+        elif kind == 2:
+            incomes.append(math.ldexp(generator.random(), generator.randrange(-60, 140)))
+        else:
+            incomes.append(round(bound + generator.uniform(-1, 1), generator.randrange(0, 4)))
+    return incomes
 
 
 class NumberIncomeTest(unittest.TestCase):
@@ -148,26 +307,19 @@ class NumberIncomeTest(unittest.TestCase):
 
         numbers = [
             # number, the text it must read as
-            (50000, "50000"),
-            (-5000, "-5000"),
-            (0, "0"),
             (Amount.BONUS, "9950"),
             (2**53 + 1, "9007199254740993"),
             (10**400, "1" + "0" * 400),
-            (9950.5, "9950.5"),
-            (0.1, "0.1"),
             (1e16, "1e+16"),
-            (1e-07, "1e-07"),
             (-0.0, "-0.0"),
             (float("inf"), "inf"),
-            (float("-inf"), "-inf"),
             (float("nan"), "nan"),
-        ]
+        ] + [(number, repr(number)) for number in generated_incomes(2000, 1)]
         for number, text in numbers:
             for filing_type in (FilingType.SINGLE, FilingType.HEAD_OF_HOUSEHOLD):
                 with self.subTest(text=text, filing_type=filing_type):
-                    self.assertEqual(tax_calculator(filing_type, number),
-                                     tax_calculator(filing_type, text))
+                    self.assertEqual(tax_calculator(filing_type, number), tax_calculator(filing_type, text))
+                    self.assertEqual(estimate(filing_type, number), estimate(filing_type, text))
 
     def test_table_rows_written_as_numbers(self):
         # Every row whose text is how str() writes an int or a float gets
@@ -190,110 +342,200 @@ class NumberIncomeTest(unittest.TestCase):
         limit = getattr(sys, "get_int_max_str_digits", lambda: 0)()
         if not limit:
             self.skipTest("this Python writes an int of any length")
-        with self.assertRaises(ValueError):
-            tax_calculator(1, 10 ** (limit + 1))
+        for call in (tax_calculator, estimate, lambda t, i: estimate_many(t, [i])):
+            with self.assertRaises(ValueError):
+                call(1, 10 ** (limit + 1))
+
+    @unittest.skipIf(numpy is None, "NumPy is not installed")
+    def test_numpy_scalars_read_as_python_numbers(self):
+        values = [numpy.float32(0.1), numpy.float64(0.1), numpy.float16(9950.5), numpy.int64(2**62 + 1),
+                  numpy.uint64(2**64 - 1), numpy.int8(-5), numpy.float32("inf"), numpy.longdouble(1e16),
+                  numpy.str_("100000")]
+        for value in values:
+            python = str(value) if isinstance(value, str) else value.item() if value.dtype.kind in "iu" else float(value)
+            with self.subTest(value=repr(value)):
+                self.assertEqual(tax_calculator(3, value), tax_calculator(3, str(python)))
+                self.assertEqual(estimate(3, value), estimate(3, str(python)))
+                self.assertEqual(rows_of(estimate_many(3, [value])), expected_rows(3, [str(python)]))
 
 
-class HeaderTest(unittest.TestCase):
-    """The module's copies of the header's constants."""
+class ColumnsTest(unittest.TestCase):
+    """estimate_many over every kind of column equals estimate row by row."""
 
-    def test_capacity_and_filing_types_match_the_header(self):
-        macros = dict(re.findall(r"^#define\s+LEVORANT_(\w+)\s+(\d+)\s*$",
-                                 HEADER.read_text(encoding="utf-8"), re.MULTILINE))
-        self.assertEqual(int(macros.pop("RESULT_CAPACITY")), levorant._RESULT_CAPACITY)
-        # Every other number the header defines, but its version, is a filing type.
-        filing_types = {name: int(value) for name, value in macros.items()
-                        if not name.startswith("VERSION")}
-        self.assertEqual(filing_types, {member.name: member.value for member in FilingType})
+    INCOMES = generated_incomes(3000, 2)
+
+    def check(self, filing_types, incomes, like=None):
+        """estimate_many(filing_types, incomes) against estimate over the
+        rows `like` (the same rows as Python objects; incomes if None)."""
+        like = incomes if like is None else like
+        result = estimate_many(filing_types, incomes)
+        self.assertEqual(rows_of(result), expected_rows(filing_types, list(like)))
+        return result
+
+    def test_sequences_and_iterables(self):
+        texts = [repr(number) for number in self.INCOMES] + ["", " 12.5e3x", "\ud800", "\u00e9", "x\U0001F600", None]
+        for name, column in [("list of str", texts), ("tuple", tuple(texts)),
+                             ("generator", (text for text in texts)),
+                             ("numbers", self.INCOMES), ("mixed", texts[:100] + self.INCOMES[:100])]:
+            like = texts if name in ("tuple", "generator") else column
+            with self.subTest(column=name):
+                self.check(FilingType.HEAD_OF_HOUSEHOLD, column, like)
+        self.assertEqual(rows_of(estimate_many(1, [])), [])
+
+    def test_filing_type_columns(self):
+        generator = random.Random(3)
+        names = ["1", "single", "Joint", "MARRIED-JOINTLY", "3", "separate", "head", 4, 2, 0, 5, -1,
+                 2**40, "bogus", None, float("nan"), FilingType.SINGLE]
+        types = [generator.choice(names) for _ in self.INCOMES]
+        result = self.check(types, self.INCOMES)
+        # Rows with no filing type are NaN in all three columns.
+        for row, filing_type in enumerate(types):
+            if filing_type in (0, 5, -1, 2**40, "bogus", None) or filing_type != filing_type:
+                self.assertTrue(all(math.isnan(result[name][row]) for name in result), row)
+
+    def test_array_array_columns(self):
+        doubles = array.array("d", [float(x) for x in self.INCOMES])
+        self.check(2, doubles, list(doubles))
+        ints = array.array("q", [int(x) for x in self.INCOMES if isinstance(x, int) and -2**63 <= x < 2**63])
+        self.check(array.array("b", [1, 2, 3, 4] * (len(ints) // 4) + [1] * (len(ints) % 4)), ints, list(ints))
+
+    @unittest.skipIf(numpy is None, "NumPy is not installed")
+    def test_numpy_columns(self):
+        finite = [float(x) for x in self.INCOMES]
+        doubles = numpy.array(finite)
+        with numpy.errstate(over="ignore"):  # beyond float32 and float16: infinities
+            floats = doubles.astype(numpy.float32)
+            halves = floats.astype(numpy.float16)
+        types = numpy.array([1, 2, 3, 4, 5] * (len(finite) // 5) + [1] * (len(finite) % 5), dtype=numpy.int16)
+        int_rows = numpy.array([int(x) if abs(x) < 2**62 else 0 for x in finite], dtype=numpy.int64)
+        columns = [
+            ("float64", doubles, finite),
+            ("float32", floats, [float(x) for x in floats]),
+            ("float16", halves, [float(x) for x in halves]),
+            ("big-endian float64", doubles.astype(">f8"), finite),
+            ("strided", doubles[::3], finite[::3]),
+            ("int64", int_rows, [int(x) for x in int_rows]),
+            ("uint64", numpy.array([2**64 - 1, 2**63, 0, 12345], dtype=numpy.uint64), [2**64 - 1, 2**63, 0, 12345]),
+            ("int32", int_rows.astype(numpy.int32), [int(x) for x in int_rows.astype(numpy.int32)]),
+            ("str_", numpy.array([repr(x) for x in finite] + ["\U0001F600", ""]), [repr(x) for x in finite] + ["\U0001F600", ""]),
+            ("object", numpy.array(finite[:50] + ["1e5", None], dtype=object), finite[:50] + ["1e5", None]),
+        ]
+        for name, column, like in columns:
+            with self.subTest(column=name):
+                result = self.check(4, column, like)
+                self.assertEqual(sorted(result), ["income", "rate_percent", "tax"])
+                self.assertTrue(all(result[key].dtype == numpy.float32 for key in result))
+        self.check(types, doubles, finite)
+        self.check(types.astype(numpy.uint8), doubles, finite)
+        names = numpy.array(["single", "JOINT", "3", "head", "x", ""] * (len(finite) // 6) + ["4"] * (len(finite) % 6))
+        self.check(names, doubles, finite)
+
+    @unittest.skipIf(pandas is None, "pandas is not installed")
+    def test_pandas_series(self):
+        index = pandas.RangeIndex(100, 100 + 3 * len(self.INCOMES), 3)
+        texts = pandas.Series([repr(x) for x in self.INCOMES], index=index)
+        numbers = pandas.Series([float(x) for x in self.INCOMES], index=index)
+        types = pandas.Series(["single", 2, "3", "Head", None] * (len(index) // 5), index=index[: len(index) // 5 * 5])
+        for incomes, like in [(texts, list(texts)), (numbers, list(numbers)),
+                              (texts.astype("string"), list(texts))]:
+            with self.subTest(dtype=str(incomes.dtype)):
+                frame = estimate_many(1, incomes)
+                self.assertIsInstance(frame, pandas.DataFrame)
+                self.assertTrue(frame.index.equals(index))
+                self.assertEqual(list(frame.columns), ["income", "tax", "rate_percent"])
+                self.assertEqual(rows_of(frame), expected_rows(1, like))
+        frame = estimate_many(types, numbers[: len(types)])
+        self.assertEqual(rows_of(frame), expected_rows(list(types), list(numbers[: len(types)])))
+        self.assertTrue(frame.index.equals(types.index))
+
+    def test_without_numpy(self):
+        # NumPy cannot be imported: the columns are array.array("f").
+        code = ("import sys; sys.modules['numpy'] = None\n"
+                "import array, levorant\n"
+                "result = levorant.estimate_many(['head', 2, 9], ['100000', 52000.5, '1'])\n"
+                "assert all(isinstance(c, array.array) and c.typecode == 'f' for c in result.values())\n"
+                "print([list(result[name]) for name in ('income', 'tax', 'rate_percent')])\n")
+        run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=False)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        expected = [estimate("head", "100000"), estimate(2, 52000.5)]
+        nan = float("nan")
+        self.assertEqual(run.stdout.strip(), str([[expected[0][k], expected[1][k], nan] for k in range(3)]))
 
 
 class ThreadsTest(unittest.TestCase):
     def test_threads_at_once(self):
-        # Each thread runs its own share of the table over and over; the
-        # library keeps one sentence per thread, so every one must be right.
+        # Each thread runs its own share of the table over and over, and
+        # estimates the whole table as a column.
         thread_count, rounds = 8, 30
         start = threading.Barrier(thread_count)
         wrong = [[] for _ in range(thread_count)]
-        calls = [0] * thread_count
+        types = [filing_type for _, filing_type, _, _ in CASES]
+        incomes = [income for _, _, income, _ in CASES]
+        expected_columns = rows_of(estimate_many(types, incomes))
 
         def work(index: int) -> None:
             share = CASES[index::thread_count]
             start.wait()
             for _ in range(rounds):
                 for number, filing_type, income, expected in share:
-                    calls[index] += 1
                     if tax_calculator(filing_type, income) != expected:
                         wrong[index].append(number)
+                if rows_of(estimate_many(types, incomes)) != expected_columns:
+                    wrong[index].append("estimate_many")
 
         threads = [threading.Thread(target=work, args=(i,)) for i in range(thread_count)]
         for thread in threads:
             thread.start()
         for thread in threads:
             thread.join()
-        self.assertEqual(sum(calls), rounds * len(CASES))
         self.assertEqual([lines for lines in wrong if lines], [])
 
 
-class LookupTest(unittest.TestCase):
-    """Where the library is looked for, each in a fresh interpreter."""
+class LeakTest(unittest.TestCase):
+    """Nothing is kept: reference counts and peak memory before and after
+    many calls, of every path that holds a reference or allocates."""
 
-    def run_python(self, code: str, path: Path | str, library: str | None) -> subprocess.CompletedProcess:
-        environment = {name: value for name, value in os.environ.items()
-                       if name not in ("LEVORANT_LIBRARY", "PYTHONPATH", "LD_LIBRARY_PATH")}
-        environment["PYTHONPATH"] = str(path)
-        if library is not None:
-            environment["LEVORANT_LIBRARY"] = library
-        return subprocess.run([sys.executable, "-c", code], env=environment,
-                              capture_output=True, text=True, check=False)
+    def test_no_leaks(self):
+        long_text = "1" + "0" * 300  # longer than the stack buffer of a call
+        big = 2**70
+        surrogate = "12\ud800"
+        objects = [long_text, big, surrogate, "100000", 52000.5]
+        column = [long_text, big, surrogate, "7", 8.5, None] * 1000
+        before = [sys.getrefcount(value) for value in objects]
 
-    def copy_package(self, directory: Path) -> Path:
-        copy = directory / "levorant"
-        shutil.copytree(PACKAGE_DIR, copy, ignore=shutil.ignore_patterns("__pycache__", "_install_layout.py"))
-        return copy
+        def calls(count: int) -> None:
+            for _ in range(count // 10):
+                for income in objects:
+                    tax_calculator(2, income)
+                    estimate("head", income)
+                for bad in ("5\0", True):
+                    try:
+                        estimate(1, bad)
+                    except (ValueError, TypeError):
+                        pass
 
-    def test_variable_naming_a_missing_file(self):
-        with tempfile.TemporaryDirectory() as directory:
-            missing = str(Path(directory) / "no" / "libLevorant.so.1")
-            result = self.run_python("import levorant", PACKAGE_DIR.parent, missing)
-        self.assertNotEqual(result.returncode, 0)
-        self.assertIn("ImportError: cannot load the Levorant library; tried:", result.stderr)
-        self.assertIn(f"LEVORANT_LIBRARY: {missing}", result.stderr)
-        # A path that is set is the only place tried.
-        self.assertNotIn("beside the package", result.stderr)
+        def columns(count: int) -> None:
+            for _ in range(count):
+                estimate_many(["single", 2, "x"] * 2000, column)
+                try:
+                    estimate_many(1, column + [b"bad"])
+                except TypeError:
+                    pass
 
-    def test_variable_naming_another_library(self):
-        # The C library loads but is not the Levorant library.
-        other = ctypes.util.find_library("c")
-        if other is None:
-            self.skipTest("no C library found to stand in for another library")
-        result = self.run_python("import levorant", PACKAGE_DIR.parent, other)
-        self.assertNotEqual(result.returncode, 0)
-        self.assertIn("ImportError: cannot load the Levorant library; tried:", result.stderr)
-        self.assertIn(f"LEVORANT_LIBRARY: {other}: loads, but has no TaxCalculator export",
-                      result.stderr)
-
-    def test_no_library_anywhere_lists_every_place(self):
-        with tempfile.TemporaryDirectory() as directory:
-            copy = self.copy_package(Path(directory))
-            result = self.run_python("import levorant", directory, None)
-        if result.returncode == 0:
-            self.skipTest("a Levorant library is installed on the system library path")
-        self.assertIn("cannot load the Levorant library; tried:", result.stderr)
-        self.assertIn(f"beside the package: {copy}", result.stderr)
-        self.assertIn("system library path: ", result.stderr)
-        self.assertIn("Set LEVORANT_LIBRARY to the library's path", result.stderr)
-
-    def test_library_beside_the_package(self):
-        built = os.environ.get("LEVORANT_LIBRARY")
-        if not built:
-            self.skipTest("LEVORANT_LIBRARY does not name the built library")
-        with tempfile.TemporaryDirectory() as directory:
-            copy = self.copy_package(Path(directory))
-            shutil.copy(built, copy / levorant._library._FILE_NAME)
-            result = self.run_python(
-                "import levorant; print(levorant.tax_calculator(2, '100000'))", directory, None)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stdout.strip(), EXPECTED_100000_JOINTLY)
+        calls(100_000)
+        columns(10)
+        gc.collect()
+        peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+        objects_before = len(gc.get_objects())
+        calls(1_000_000)
+        columns(100)
+        gc.collect()
+        self.assertEqual([sys.getrefcount(value) for value in objects], before)
+        self.assertLessEqual(len(gc.get_objects()), objects_before + 10)
+        # ru_maxrss is in KiB: a leak of a byte per call would show as a MiB.
+        # AddressSanitizer holds freed memory back for a while, by design.
+        if "libasan" not in os.environ.get("LD_PRELOAD", ""):
+            self.assertLess(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - peak, 1024)
 
 
 if __name__ == "__main__":

@@ -42,15 +42,12 @@ struct EstimateBits {
   std::size_t bracket;
 };
 
-// Reads `income` (NUL-terminated UTF-16) and rates it for `type`, which
-// must be a filing type (IsFilingType). Must run inside a
-// DefaultFpEnvironment. Inline: it is most of every call of the export.
-inline EstimateBits RateIncomeText(brackets::FilingType type, const LevorantChar* income) noexcept {
-  // Read in double, then round to single: the income from here on.
-  const std::uint64_t read = number_text::ReadDecimalBits(income);
-  double readValue;
-  std::memcpy(&readValue, &read, sizeof readValue);
-  const float amount = static_cast<float>(readValue);
+// Rates the income that a text reads as, `read` (what ReadDecimal gives:
+// never a NaN), for `type`, which must be a filing type (IsFilingType).
+// Must run inside a DefaultFpEnvironment.
+inline EstimateBits RateReadIncome(brackets::FilingType type, double read) noexcept {
+  // Rounded to single: the income from here on.
+  const float amount = static_cast<float>(read);
   // Its bracket and rate (an income inside a one-dollar gap takes the next
   // whole dollar's). A filing type 1 to 4 and an income that is a number,
   // as the reader's always is, always find one: saying so leaves the
@@ -59,6 +56,17 @@ inline EstimateBits RateIncomeText(brackets::FilingType type, const LevorantChar
   portable::Assume(found.has_value());
   const float tax = found->rate * amount;
   return {BitsOf(amount), BitsOf(tax), found->bracket};
+}
+
+// Reads `income` (NUL-terminated UTF-16) and rates it for `type`, which
+// must be a filing type (IsFilingType). Must run inside a
+// DefaultFpEnvironment. Inline: it is most of every call of the export.
+inline EstimateBits RateIncomeText(brackets::FilingType type, const LevorantChar* income) noexcept {
+  // Read in double, then round to single.
+  const std::uint64_t read = number_text::ReadDecimalBits(income);
+  double readValue;
+  std::memcpy(&readValue, &read, sizeof readValue);
+  return RateReadIncome(type, readValue);
 }
 
 // One estimate as the sentence shows it: "%.2f" of each is the sentence's.
@@ -76,6 +84,22 @@ inline Estimate ComputeEstimate(brackets::FilingType type, const LevorantChar* i
   {
     const DefaultFpEnvironment defaultEnvironment;
     bits = RateIncomeText(type, income);
+  }
+  return {FloatOf(bits.income), FloatOf(bits.tax), brackets::BracketRatePercents[bits.bracket]};
+}
+
+// The estimate for a filing type 1 to 4 and the income that a text reads
+// as, `read`: a finite double, or an infinity (as the reader gives beyond
+// the double range). A host that holds an income as a binary number whose
+// text reads back as that number (the shortest text that does, as Python's
+// repr writes a float) takes this instead of writing and reading the text;
+// tests/proofs/read_income_proof.cpp shows the two equal. Pure and
+// thread-safe, in the default floating-point environment.
+inline Estimate ComputeReadEstimate(brackets::FilingType type, double read) noexcept {
+  EstimateBits bits;
+  {
+    const DefaultFpEnvironment defaultEnvironment;
+    bits = RateReadIncome(type, read);
   }
   return {FloatOf(bits.income), FloatOf(bits.tax), brackets::BracketRatePercents[bits.bracket]};
 }

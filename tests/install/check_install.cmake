@@ -68,29 +68,25 @@ run(${C_COMPILER} ${consumer}/consumer.c -o ${SCRATCH}/pkg-consumer ${flags})
 expect_sentence(${SCRATCH}/pkg-consumer)
 message(STATUS "installed package ${VERSION} used through find_package and pkg-config")
 
-# The Python module, imported from the installed tree with PYTHONPATH only:
-# it finds the installed library by itself.
+# The Python package, imported from the installed tree with PYTHONPATH only:
+# its extension module comes from there.
 if(PYTHON)
-  file(GLOB_RECURSE module ${prefix}/*/_install_layout.py)
+  file(GLOB_RECURSE module ${prefix}/*/_levorant*.so ${prefix}/*/_levorant*.pyd)
   if(NOT module)
     message(FATAL_ERROR "the install lacks the Python module")
   endif()
   get_filename_component(pythondir ${module} DIRECTORY)
   get_filename_component(pythondir ${pythondir} DIRECTORY)
-  run(${CMAKE_COMMAND} -E env --unset=LEVORANT_LIBRARY --unset=LD_LIBRARY_PATH
+  run(${CMAKE_COMMAND} -E env --unset=PYTHONPATH
       PYTHONPATH=${pythondir} PYTHONDONTWRITEBYTECODE=1 ${PYTHON} -c
-      "import levorant\nprint(levorant._LIBRARY._name)\nprint(levorant.tax_calculator(levorant.FilingType.MARRIED_JOINTLY, '100000'))")
+      "import levorant, levorant._levorant as m\nprint(m.__file__)\nprint(levorant.tax_calculator('joint', '100000'))")
   string(REGEX MATCH "^([^\n]*)\n([^\n]*)" lines "${out}")
   set(loaded "${CMAKE_MATCH_1}")
   set(sentence "${CMAKE_MATCH_2}")
-  if(NOT loaded)
-    message(FATAL_ERROR "the installed Python module printed\n${out}")
-  endif()
-  file(REAL_PATH "${loaded}" real_loaded)
-  file(REAL_PATH ${libdir} real_libdir)
-  string(FIND "${real_loaded}" "${real_libdir}/" at)
+  file(REAL_PATH "${pythondir}" real_pythondir)
+  string(FIND "${loaded}" "${real_pythondir}/" at)
   if(NOT at EQUAL 0 OR NOT sentence STREQUAL expected)
-    message(FATAL_ERROR "the installed Python module loaded\n  ${loaded}\nand printed\n  ${sentence}")
+    message(FATAL_ERROR "the installed Python module is\n  ${loaded}\nand printed\n  ${sentence}")
   endif()
   message(STATUS "installed Python module imported from ${pythondir}")
 endif()
