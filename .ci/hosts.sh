@@ -30,4 +30,4 @@ rm -rf "$venv" python/build  # setuptools would reuse objects older than a chang
 "$venv/bin/pip" install --no-build-isolation --no-index --disable-pip-version-check -q ./python
 # From another folder, so that the installed package is the one imported.
 (cd "$venv" && env -u PYTHONPATH "$PWD/bin/python" -c 'import levorant; print("installed:", levorant._levorant.__file__)' &&
-  env -u PYTHONPATH "$PWD/bin/python" -m unittest discover -s ../../python/tests)
+  env -u PYTHONPATH LEVORANT_HOST="$PWD/../default/levorant" "$PWD/bin/python" -m unittest discover -s ../../python/tests)

@@ -9,14 +9,17 @@ cd "$(dirname "$0")/.."
 
 source .ci/lib.sh
 # time: GNU time, for the host's peak memory on a long line.
-ensure_packages cmake g++ libgtest-dev libbenchmark-dev valgrind libfast-float-dev time
+# python3-dev, python3-numpy: the Python package's benchmark.
+ensure_packages cmake g++ libgtest-dev libbenchmark-dev valgrind libfast-float-dev time \
+  python3-dev python3-numpy
 
 build=out/perf-ci
 SECONDS=0
 cmake -S . -B "$build" --fresh -DCMAKE_BUILD_TYPE=Release -DLEVORANT_BUILD_TESTS=ON \
   -DLEVORANT_BUILD_BENCHMARKS=ON -DLEVORANT_WARNINGS_AS_ERRORS=ON
 cmake --build "$build" -j4 --target levorant_callgrind_driver levorant_benchmark \
-  levorant_format_proof levorant_reader_proof levorant_fp_environment_proof levorant
+  levorant_format_proof levorant_reader_proof levorant_fp_environment_proof levorant_read_income_proof levorant \
+  levorant_python levorant_python_files
 
 echo "== instructions per call (callgrind)"
 bash benchmarks/callgrind.sh "$build"
@@ -43,7 +46,21 @@ env_stride=256
 echo "== sentences in every floating-point environment, $threads threads"
 "$build/levorant_fp_environment_proof" --threads "$threads" --stride "$env_stride"
 
+# Rating a binary income as the number equals rating the text Python's
+# str() writes for it (the Python package's columns of numbers): each float
+# pattern and the doubles around its rounding boundary take about 5 CPU
+# microseconds, so all 2^32 about 6 CPU hours. With eight threads or more
+# every 31st pattern (about 11 CPU minutes), else every 331st (about a
+# CPU minute); the whole run is `levorant_read_income_proof --stride 1`.
+income_stride=331
+((threads >= 8)) && income_stride=31
+echo "== binary incomes rated as numbers and as their text, $threads threads"
+"$build/levorant_read_income_proof" --threads "$threads" --stride "$income_stride"
+
 echo "== wall time per call (Google Benchmark; informative, not a check)"
 "$build/levorant_benchmark" --benchmark_min_time=0.1
+
+echo "== the Python package beside pure Python (informative, not a check)"
+PYTHONPATH="$build/python" /usr/bin/python3 benchmarks/python_benchmark.py
 
 echo "== performance: ${SECONDS} s"

@@ -1,7 +1,8 @@
 # The hosts' copies of the filing types agree with the public header's
 # macros, their one source: the npm package's FilingType and its
 # declaration, and the .NET binding's enum. (The library's tables are tied
-# at compile time, in brackets/filing_types.h; the Python module by its own test.)
+# at compile time, in brackets/filing_types.h; the Python package by its own
+# test, which also takes every name of src/brackets/filing_type_names.h.)
 #
 #   cmake -DSOURCE_DIR=... -P filing_types_test.cmake
 set(failures "")
