@@ -84,7 +84,10 @@ def estimate(filing_type: FilingTypeLike, income: IncomeLike) -> Estimate:
     an object that is neither a filing type, nor an income; OverflowError
     for a filing type outside the 32-bit signed range.
     """
-    return Estimate._make(_estimate(filing_type, income))
+    return _new_tuple(Estimate, _estimate(filing_type, income))
+
+
+_new_tuple = tuple.__new__  # Estimate._make without its check of the length
 
 
 def _has_buffer(value: object) -> bool:
