@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     integers.push_back(value >> (i % 40));  // every size
   }
   std::uint64_t integersChecked = 0;
-  for (std::size_t i = 0; i<integers.size(); i += stride> 64 ? 64 : stride) {
+  for (std::size_t i = 0; i < integers.size(); ++i) {
     checker.Integer(integers[i], static_cast<levorant::brackets::FilingType>(1 + i % 4));
     ++integersChecked;
   }
