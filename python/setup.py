@@ -40,7 +40,8 @@ if sys.platform == "win32":
 else:
     # The library's own settings: exact single-precision arithmetic, no
     # fused or reassociated operations; only the module's entry visible.
-    COMPILE_ARGS = ["-std=c++17", "-O3", "-ffp-contract=off", "-fno-fast-math",
+    # No debug information: the wheel is the same bytes from any folder.
+    COMPILE_ARGS = ["-std=c++17", "-O3", "-g0", "-ffp-contract=off", "-fno-fast-math",
                     "-fvisibility=hidden", "-fvisibility-inlines-hidden"]
 
 
