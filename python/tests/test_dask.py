@@ -93,7 +93,7 @@ class DaskTest(unittest.TestCase):
             records = list(csv.DictReader(io.StringIO(run.stdout)))
             self.assertEqual(len(records), len(group))
             for row, record in zip(group.index, records):
-                shown[row] = (record["income"], record["tax"], record["rate"])
+                shown[row] = (record["income_dollars"], record["tax_dollars"], record["rate_percent"])
         self.assertGreater(len(shown), ROWS * 0.99)
         mine = {row: tuple("%.2f" % value for value in estimates.loc[row]) for row in shown}
         self.assertEqual(mine, shown)
