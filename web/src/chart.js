@@ -42,6 +42,23 @@ function text(content, attributes, parent) {
   return node;
 }
 
+// The room kept between a rate's label and the curve or another label.
+const GAP = 3;
+
+// Whether two boxes ({ x, y, width, height }) come within GAP of each other.
+function overlap(a, b) {
+  return a.x < b.x + b.width + GAP && b.x < a.x + a.width + GAP && a.y < b.y + b.height + GAP && b.y < a.y + a.height + GAP;
+}
+
+// The estimate's tax at an income, as the curve draws it: along a piece, and
+// at the next piece's start between two pieces.
+function taxAt(pieces, income) {
+  const piece = pieces.find((candidate) => candidate.to >= income) ?? pieces.at(-1);
+  if (income <= piece.from) return piece.start.tax;
+  if (income >= piece.to) return piece.end.tax;
+  return piece.start.tax + ((piece.end.tax - piece.start.tax) * (income - piece.from)) / (piece.to - piece.from);
+}
+
 function ticks(top, step) {
   const values = [];
   for (let value = 0; value <= top + step / 1e6; value += step) values.push(value);
@@ -116,17 +133,52 @@ export function drawChart(svg, { pieces, range, marker, width }) {
   element('path', { class: 'chart-area', d: `${line}L${x(range.to)},${y(0)}L${x(range.from)},${y(0)}Z` }, svg);
   element('path', { class: 'chart-line', d: line }, svg);
 
-  // Each piece's rate where there is room to write it.
+  // Each piece's rate where there is room to write it, ending over its own
+  // piece: above the piece's middle or, where the rate does not fit there
+  // (a narrow piece), ending just before the piece's right end, over the
+  // lower piece before it; lifted where the curve would rise into it, which
+  // it is kept above (the curve rises to the right, so its highest point
+  // under a rate is under the rate's right end). The rates are placed from the
+  // highest down. A place is taken only where the rate stays inside the chart,
+  // clear of the rates already placed and away from the marker (whose label
+  // needs the room); a rate with no such place is left out.
   const rates = element('g', { class: 'chart-rates' }, svg);
-  // A rate that would sit by the marker leaves the room to the marker's label.
   const markerX = marker === null ? -Infinity : x(marker.income);
-  for (const piece of pieces) {
+  const incomeAt = (px) => range.from + ((px - margin.left) / plotWidth) * (range.to - range.from);
+  const placed = [];
+  for (const piece of [...pieces].reverse()) {
     const left = x(piece.from);
     const right = x(piece.to);
-    const middle = (left + right) / 2;
-    if (right - left < 34 || Math.abs(middle - markerX) < 70) continue;
-    const tax = (piece.start.tax + piece.end.tax) / 2;
-    text(ratePercent(piece.rateText), { x: middle - 12, y: y(tax) - 10, 'text-anchor': 'middle' }, rates);
+    const labelY = y((piece.start.tax + piece.end.tax) / 2) - 10;
+    const label = text(ratePercent(piece.rateText), {}, rates);
+    const placedAt = (labelX, anchor) => {
+      label.setAttribute('x', labelX);
+      label.setAttribute('y', labelY);
+      label.setAttribute('text-anchor', anchor);
+      const box = label.getBBox();
+      const lift = box.y + box.height + GAP - y(taxAt(pieces, incomeAt(box.x + box.width + GAP)));
+      if (lift <= 0) return box;
+      label.setAttribute('y', labelY - lift);
+      return label.getBBox();
+    };
+    const clear = (box) =>
+      box.x >= margin.left &&
+      box.x + box.width <= width &&
+      box.y >= 0 &&
+      box.x + box.width >= left &&
+      box.x + box.width <= right &&
+      Math.abs(box.x + box.width / 2 - markerX) >= 70 &&
+      !placed.some((other) => overlap(box, other));
+    let box = null;
+    for (const [labelX, anchor] of [[(left + right) / 2 - 12, 'middle'], [right - 5, 'end']]) {
+      const tried = placedAt(labelX, anchor);
+      if (clear(tried)) {
+        box = tried;
+        break;
+      }
+    }
+    if (box === null) label.remove();
+    else placed.push(box);
   }
 
   element('line', { class: 'chart-baseline', x1: margin.left, x2: margin.left + plotWidth, y1: y(0), y2: y(0) }, svg);

@@ -251,6 +251,12 @@ function pixelsOf(axisTicks, value) {
   return low[1] + ((value - low[0]) / (high[0] - low[0])) * (high[1] - low[1]);
 }
 
+/** The income at a pixel of the x axis, read from its first and last tick labels. */
+function incomeOf(axisTicks, pixels) {
+  const [low, high] = [axisTicks[0], axisTicks.at(-1)];
+  return low[0] + ((pixels - low[1]) / (high[1] - low[1])) * (high[0] - low[0]);
+}
+
 /** "22800.00" as the page groups it: "22,800.00". */
 const grouped = (amount) => amount.replace(/\B(?=(\d{3})+(?!\d))/g, ',');
 
@@ -317,6 +323,42 @@ describe('the chart', () => {
         assert.deepEqual(incomes.at(-1), [usual.at(-1)[0], top], what);
       }
     }
+  });
+
+  test('writes each rate over its own piece, the top rate at every width from a phone up', async (t) => {
+    const page = await openPage(t);
+    const problems = [];
+    // 390 px, a phone's width, among them.
+    for (let width = 310; width <= 1290; width += 40) {
+      await page.setViewportSize({ width, height: 900 });
+      for (const [type, name] of Object.entries(FILING_TYPE_NAMES)) {
+        await page.getByLabel('Filing type').selectOption({ label: name });
+        const where = `${width} px, ${name}`;
+        const rows = await page.locator('#chart-table tr').evaluateAll((trs) => trs.map((tr) => tr.cells[1].textContent));
+        const incomes = await tableIncomes(page);
+        const axis = await ticks(page, 'x');
+        const svg = await page.locator('#chart').boundingBox();
+        const boxes = [];
+        for (const label of await page.locator('.chart-rates text').all()) {
+          const [rate, box] = [await label.textContent(), await label.boundingBox()];
+          boxes.push(box);
+          if (box.x < svg.x || box.x + box.width > svg.x + svg.width || box.y < svg.y) problems.push(`${where}: ${rate} leaves the chart`);
+          // The income under the label's right end is one of its rate (to a pixel).
+          const income = incomeOf(axis, box.x + box.width);
+          const dollar = incomeOf(axis, box.x + box.width + 1) - income;
+          const under = incomes.findIndex(([from, to]) => income >= from - dollar && income <= to + dollar);
+          if (rows[under] !== rate) problems.push(`${where}: ${rate} ends over ${income.toFixed(0)}, rated ${rows[under]}`);
+        }
+        for (const [i, a] of boxes.entries()) {
+          for (const b of boxes.slice(i + 1)) {
+            if (a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height) problems.push(`${where}: two rates overlap`);
+          }
+        }
+        const shown = await page.locator('.chart-rates text').allTextContents();
+        if (!shown.includes(rows.at(-1))) problems.push(`${where}: the top rate, ${rows.at(-1)}, is not written (${shown.join(' ')})`);
+      }
+    }
+    assert.deepEqual(problems, []);
   });
 
   test('an income with no place on it gets a note instead of a marker', async (t) => {
