@@ -27,6 +27,8 @@ _args = _parser.parse_args()
 LEVORANT = _args.levorant
 EMULATOR = [a for a in _args.emulator.split("|") if a]
 TIMEOUT = 300
+# Generated tables: fewer under an emulator, where each run takes a second.
+TRIALS = 3 if EMULATOR else 8
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data"))
 import make_cases  # noqa: E402  (the independent oracle)
@@ -197,10 +199,10 @@ class Generated(unittest.TestCase):
 
     def test_csv_fields_of_every_kind(self):
         rng = random.Random(19)
-        for trial in range(20):
+        for trial in range(TRIALS):
             header = ["note", "income", "other"]
             rows = [[random_text(rng), random_income(rng), random_text(rng)]
-                    for _ in range(rng.randrange(1, 40))]
+                    for _ in range(rng.randrange(1, 80))]
             out = io.StringIO(newline="")
             # Python's writer quotes a field with a carriage return only when
             # its line terminator holds one (RFC 4180 wants it quoted always):
@@ -217,9 +219,9 @@ class Generated(unittest.TestCase):
 
     def test_json_lines_of_every_kind(self):
         rng = random.Random(20)
-        for trial in range(20):
+        for trial in range(TRIALS):
             lines = []
-            for _ in range(rng.randrange(1, 40)):
+            for _ in range(rng.randrange(1, 80)):
                 income = random_income(rng)
                 value = {"note": random_text(rng), "nested": {"a": [1, random_text(rng), None]},
                          "income": income}
