@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "brackets/filing_type_names.h"
+#include "filing_type_choices.h"
 #include "levorant.h"
 
 namespace levorant::cli {
@@ -251,7 +252,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       const std::optional<std::int32_t> type = brackets::FilingTypeNamed(arg);
       if (!type) {
         return Error("unknown FILING-TYPE", std::string(arg),
-                     ": use 1 (single), 2 (joint), 3 (separate) or 4 (head)");
+                     ": use " + std::string(FilingTypeChoices));
       }
       line.filing_type = *type;
       typed = true;

@@ -8,6 +8,7 @@
 
 #include "brackets/filing_type_names.h"
 #include "estimate.h"
+#include "filing_type_choices.h"
 #include "levorant.h"
 #include "quoting.h"
 
@@ -243,7 +244,8 @@ bool TableRun::Find(TableRow& row, Field*& income, std::int32_t& type) {
     const auto named = FilingType(name);
     if (!named) {
       AppendQuoted(name, Report(row) += "filing type ");
-      message_ += " is not one: use 1 (single), 2 (joint), 3 (separate) or 4 (head)";
+      message_ += " is not one: use ";
+      message_ += FilingTypeChoices;
       SendReport();
       return false;
     }
