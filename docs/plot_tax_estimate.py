@@ -3,7 +3,11 @@
 for the four filing types, from the levorant command-line host's batch mode
 (its CSV records, which hold the numbers each sentence shows).
 
-    python3 docs/plot_tax_estimate.py [path/to/levorant] [output.svg]
+    python3 docs/plot_tax_estimate.py [--check] [path/to/levorant] [output.svg]
+
+With --check it writes nothing: it draws the chart and exits 1 if the file
+differs from the drawing (docs_chart_test runs it so, so that the chart the
+README shows is the host's as it is now).
 
 Each panel shows one filing type; dashed lines mark where the rate shown in
 the sentence changes, that is the bracket bounds, where the flat-rate
@@ -16,8 +20,10 @@ import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-HOST = Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "out" / "default" / "levorant"
-OUTPUT = Path(sys.argv[2]) if len(sys.argv) > 2 else ROOT / "docs" / "tax-estimate.svg"
+ARGS = [arg for arg in sys.argv[1:] if arg != "--check"]
+CHECK = len(ARGS) < len(sys.argv) - 1
+HOST = Path(ARGS[0]) if len(ARGS) > 0 else ROOT / "out" / "default" / "levorant"
+OUTPUT = Path(ARGS[1]) if len(ARGS) > 1 else ROOT / "docs" / "tax-estimate.svg"
 
 MAX_INCOME = 700_000
 STEP = 250
@@ -38,7 +44,8 @@ def estimate(filing_type, incomes):
     records = list(csv.DictReader(io.StringIO(out)))
     if len(records) != len(incomes):
         raise SystemExit(f"{len(records)} records for {len(incomes)} incomes")
-    return [(float(r["income"]), float(r["tax"]), float(r["rate"])) for r in records]
+    return [(float(r["income_dollars"]), float(r["tax_dollars"]), float(r["rate_percent"]))
+            for r in records]
 
 
 def panel(svg, left, top, w, h, label, colour, rows, tax_top):
@@ -102,7 +109,14 @@ def main():
         top = 50 + (index // 2) * (ph + 60)
         panel(svg, left, top, pw, ph, label, colour, rows, tax_top)
     svg.append("</svg>")
-    OUTPUT.write_text("\n".join(svg) + "\n")
+    drawing = "\n".join(svg) + "\n"
+    if CHECK:
+        if not OUTPUT.exists() or OUTPUT.read_text() != drawing:
+            raise SystemExit(f"{OUTPUT} is not the chart the host draws now: redraw it with "
+                             f"python3 docs/plot_tax_estimate.py {HOST} {OUTPUT}")
+        print(f"{OUTPUT} is the chart the host draws")
+        return
+    OUTPUT.write_text(drawing)
     print(f"wrote {OUTPUT}")
 
 
