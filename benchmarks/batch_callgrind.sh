@@ -37,10 +37,13 @@ collected() {
   sed -n 's/.*Collected : \([0-9][0-9]*\).*/\1/p' "$work/err"
 }
 
-# table_collected INPUT -> instructions collected for the table, CSV in and out
-table_collected() {
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$levorant" --input=csv \
-    --filing-column=status <"$1" 2>"$work/err" >/dev/null || true
+# host_collected INPUT HOST-ARGUMENT... -> instructions collected for a run of
+# the host with those arguments
+host_collected() {
+  local input=$1
+  shift
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$levorant" "$@" <"$input" \
+    2>"$work/err" >/dev/null || true
   sed -n 's/.*Collected : \([0-9][0-9]*\).*/\1/p' "$work/err"
 }
 
@@ -54,8 +57,10 @@ allocations() {
 total=$(collected "$work/incomes.txt")
 startup=$(collected "$work/empty.txt")
 call=$(collected "$work/incomes.txt" --collect-atstart=no --toggle-collect=TaxCalculator)
-table=$(table_collected "$work/table.csv")
-table_startup=$(table_collected "$work/header.csv")
+csv_total=$(host_collected "$work/incomes.txt" --format=csv 1)
+csv_startup=$(host_collected "$work/empty.txt" --format=csv 1)
+table=$(host_collected "$work/table.csv" --input=csv --filing-column=status)
+table_startup=$(host_collected "$work/header.csv" --input=csv --filing-column=status)
 few=$(allocations 1000)
 many=$(allocations 10000)
 
@@ -73,9 +78,12 @@ awk -v total="$total" -v startup="$startup" -v call="$call" -v n="$lines" 'BEGIN
 }
 echo "== tables: instructions per row, CSV in and CSV out (id,name,status,income; the filing type per row)"
 awk -v total="$total" -v startup="$startup" -v table="$table" -v table_startup="$table_startup" \
-  -v n="$lines" 'BEGIN {
+  -v csv_total="$csv_total" -v csv_startup="$csv_startup" -v n="$lines" 'BEGIN {
   line = (total - startup) / n; row = (table - table_startup) / n
+  csv_line = (csv_total - csv_startup) / n
   printf "%-34s %10.1f\n", "levorant --input=csv, per row", row
+  printf "%-34s %10.1f   (ratio row / this line %.3f)\n", "lines mode --format=csv, per line",
+    csv_line, row / csv_line
   printf "%-34s %10.3f   (target: at most 2%s)\n", "ratio row / line", row / line,
     row <= 2 * line ? "" : "; not met" }'
 echo "heap allocations: $few for 1000 lines, $many for 10000 lines"

@@ -43,16 +43,28 @@ struct SentenceCursor {
     const auto left = static_cast<std::size_t>(end - p);
     if (left < words.size) return false;
 #if defined(LEVORANT_CLI_SSE2)
-    // A block at a time where the text goes on for whole blocks.
-    if (left >= (words.size + BlockSize - 1) / BlockSize * BlockSize) {
-      for (std::size_t k = 0; k < words.size; k += BlockSize) {
-        const auto same = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)),
-                           _mm_load_si128(reinterpret_cast<const __m128i*>(words.text + k)))));
-        const unsigned needed =
-            words.size - k >= BlockSize ? 0xFFFFu : (1u << (words.size - k)) - 1;
-        if ((same & needed) != needed) return false;
+    // A block at a time: whole blocks of the words, the last one ending where
+    // they end (over the one before it, if need be); words shorter than a
+    // block where the text goes on for one.
+    const auto same = [&](std::size_t k) {
+      return _mm_movemask_epi8(_mm_cmpeq_epi8(
+                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)),
+                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(words.text + k)))) == 0xFFFF;
+    };
+    if (words.size >= BlockSize) {
+      for (std::size_t k = 0; k + BlockSize < words.size; k += BlockSize) {
+        if (!same(k)) return false;
       }
+      if (!same(words.size - BlockSize)) return false;
+      p += words.size;
+      return true;
+    }
+    if (left >= BlockSize) {
+      const auto equal = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(words.text)))));
+      const unsigned needed = (1u << words.size) - 1;
+      if ((equal & needed) != needed) return false;
       p += words.size;
       return true;
     }
@@ -95,7 +107,8 @@ struct SentenceCursor {
   // Takes an amount: [-] digits "." two digits, or [-] "inf".
   bool TakeAmount(std::string_view& amount) {
     const std::size_t sign = p != end && *p == '-' ? 1 : 0;
-    if (end - p >= static_cast<std::ptrdiff_t>(sign + 3) && std::memcmp(p + sign, "inf", 3) == 0) {
+    if (end - p >= static_cast<std::ptrdiff_t>(sign + 3) && p[sign] == 'i' && p[sign + 1] == 'n' &&
+        p[sign + 2] == 'f') {
       amount = std::string_view(p, sign + 3);
       p += sign + 3;
       return true;
