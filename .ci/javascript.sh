@@ -22,7 +22,7 @@ fi
 echo "== Node $(node --version), npm $(npm --version)"
 
 SECONDS=0
-cmake --workflow --preset wasm --fresh
+run_workflow wasm --fresh
 echo "== wasm: levorant.wasm $(stat -c %s out/wasm/levorant.wasm) bytes, built and tested in ${SECONDS} s"
 
 echo "== benchmark: the package beside the straightforward JavaScript"
