@@ -25,11 +25,8 @@ if ! ctest --test-dir out/asan -N -R '^python_module_test$' | grep -q 'Total Tes
 fi
 
 echo "== hardening: ThreadSanitizer"
-# The tsan test preset leaves out working_storage_test: it measures the stack
-# of a thread by painting it, and glibc puts a thread's TLS at the top of a
-# stack the caller provides, where ThreadSanitizer keeps about 780 KiB of
-# per-thread state; the measurement then holds the sanitizer, not the call.
-# gcc 12's ThreadSanitizer cannot map its shadow memory with more than 28
+# The asan and tsan test presets leave out tests by label (tests/CMakeLists.txt
+# says why). gcc 12's ThreadSanitizer cannot map its shadow memory with more than 28
 # bits of address randomisation: lower it, or run without randomisation.
 tsan=(cmake --workflow --preset tsan --fresh)
 rnd_bits=$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)

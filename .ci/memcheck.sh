@@ -18,29 +18,26 @@ valgrind_command+=";--fair-sched=yes"
 # forward to the C library's, which valgrind does replace).
 valgrind_command+=";--soname-synonyms=somalloc=nouserintercepts"
 
-# Left out: working_storage_test measures the stack a call reached by reading
-# the painted stack of a thread it has joined, bytes that valgrind rightly
-# holds undefined (dead frames); the same calls run under memcheck in the
-# other tests. quick_start_test builds the Quick start's script, a CMake
-# build of its own, and runs its host, which the host's tests run under
-# memcheck. fp_environment_test sets exception masks and flush-to-zero,
-# which valgrind's processor does not model (they read back as the
-# default); its calls are the same as the other tests' under memcheck.
-excluded='^(working_storage_test|quick_start_test|fp_environment_test)$'
+# Left out by label (tests/CMakeLists.txt says why for each).
+excluded='^(builds-itself|other-runtime|source-check|no-memcheck)$'
 
 cmake -S . -B "$build" --fresh -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLEVORANT_BUILD_TESTS=ON -DLEVORANT_WARNINGS_AS_ERRORS=ON \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=$valgrind_command"
 cmake --build "$build" -j4
 
-# Make sure the hook took: every test runs under valgrind, apart from those
-# that only run cmake scripts over build outputs (the exports check).
-unwrapped=$(grep -h '^add_test(' "$build"/tests/CTestTestfile.cmake | grep -v valgrind | grep -v -- '"-P"' |
-  grep -Ev "^add_test\(\[=\[${excluded:1:-1}\]=\]" || true)
+# Make sure the hook took: every test that runs runs under valgrind, apart
+# from those that only run cmake scripts over build outputs (the exports
+# check).
+mapfile -t included < <(ctest --test-dir "$build" -N -LE "$excluded" | sed -n 's/^ *Test *#[0-9]*: //p')
+unwrapped=$(for name in "${included[@]}"; do
+  grep -rh --include=CTestTestfile.cmake -F "add_test([=[$name]=]" "$build" |
+    grep -v valgrind | grep -v -- '"-P"' || true
+done)
 if [[ -n $unwrapped ]]; then
   echo "memcheck: tests that would run without valgrind:" >&2
   echo "$unwrapped" >&2
   exit 1
 fi
 
-ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 600 -j4 -E "$excluded"
+ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 600 -j4 -LE "$excluded"

@@ -1,7 +1,10 @@
-// Many threads call TaxCalculator at the same time. Each thread checks its
-// own sentence right after every call and again just before its next call,
-// after the other threads have been busy: nothing may be lost, cut short or
-// mixed with another thread's sentence.
+// Each thread has its own sentence. Many threads call TaxCalculator at the
+// same time; each checks its own sentence right after every call and again
+// just before its next call, after the other threads have been busy:
+// nothing may be lost, cut short or mixed with another thread's sentence,
+// and no two threads' storage may overlap. A call needs little stack
+// however long its text: 10 million code units on a thread with a 512 KiB
+// stack.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,17 +15,25 @@
 #include <thread>
 #include <vector>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <pthread.h>
+#endif
+
 #include "levorant.h"
+#include "test_support.h"
 
 namespace {
 
+using levorant_test::AsciiText;
+using levorant_test::Estimate;
+using levorant_test::Narrow;
+using levorant_test::Text;
+using levorant_test::UnknownFilingType;
+
 constexpr int Threads = 16;
 constexpr int CallsPerThread = 10000;
-
-// The library's code unit is wchar_t on Windows and char16_t elsewhere.
-using Text = std::basic_string<LevorantChar>;
-
-Text T(const std::u16string& units) { return Text(units.begin(), units.end()); }
 
 struct Case {
   std::int32_t type;
@@ -31,42 +42,33 @@ struct Case {
   Text expected;
 };
 
-Text Estimate(const char16_t* income, const char16_t* tax, const char16_t* rate) {
-  return T(std::u16string(u"The income taxes on a yearly income of $") + income + u" is $" + tax +
-           u" with a " + rate + u" % tax bracket rate.");
-}
-
-Text UnknownType(const char16_t* type) {
-  return T(std::u16string(u"The filing type ") + type +
-           u" is not one of 1 (single), 2 (married filing jointly), 3 (married filing separately)"
-           u" or 4 (head of household).");
-}
+Text Expected(const std::string& sentence) { return AsciiText(sentence); }
 
 // Sentences of different lengths and all three forms, so that a sentence
 // written over another one, or a torn one, shows.
 std::vector<Case> Cases() {
   std::vector<Case> cases = {
-      {1, false, T(u"9950"), Estimate(u"9950.00", u"995.00", u"10.00")},
-      {1, false, T(u"9951"), Estimate(u"9951.00", u"1194.12", u"12.00")},
-      {1, false, T(u"523600.01"), Estimate(u"523600.00", u"183260.00", u"35.00")},
-      {1, false, T(u"523600.02"), Estimate(u"523600.03", u"193732.02", u"37.00")},
-      {1, false, T(u"-5000"), Estimate(u"-5000.00", u"-500.00", u"10.00")},
-      {1, false, T(u""), Estimate(u"0.00", u"0.00", u"10.00")},
-      {1, false, T(u"50,000"), Estimate(u"50.00", u"5.00", u"10.00")},
-      {1, false, T(u"7.5e4 dollars"), Estimate(u"75000.00", u"16500.00", u"22.00")},
-      {2, false, T(u"100000"), Estimate(u"100000.00", u"22000.00", u"22.00")},
-      {3, false, T(u"400000"), Estimate(u"400000.00", u"148000.00", u"37.00")},
-      {4, false, T(u" \t14200.5"), Estimate(u"14200.50", u"1704.06", u"12.00")},
-      {2, false, T(u"1e400"), Estimate(u"inf", u"inf", u"37.00")},
-      {4, false, T(u"-1e400"), Estimate(u"-inf", u"-inf", u"10.00")},
-      {1, false, T(u"\uFF11000"), Estimate(u"0.00", u"0.00", u"10.00")},
-      {0, false, T(u"1"), UnknownType(u"0")},
-      {2147483647, false, T(u"5"), UnknownType(u"2147483647")},
-      {-1, true, T(u""), T(u"No yearly income was given.")},
+      {1, false, AsciiText("9950"), Expected(Estimate("9950.00", "995.00", "10.00"))},
+      {1, false, AsciiText("9951"), Expected(Estimate("9951.00", "1194.12", "12.00"))},
+      {1, false, AsciiText("523600.01"), Expected(Estimate("523600.00", "183260.00", "35.00"))},
+      {1, false, AsciiText("523600.02"), Expected(Estimate("523600.03", "193732.02", "37.00"))},
+      {1, false, AsciiText("-5000"), Expected(Estimate("-5000.00", "-500.00", "10.00"))},
+      {1, false, AsciiText(""), Expected(Estimate("0.00", "0.00", "10.00"))},
+      {1, false, AsciiText("50,000"), Expected(Estimate("50.00", "5.00", "10.00"))},
+      {1, false, AsciiText("7.5e4 dollars"), Expected(Estimate("75000.00", "16500.00", "22.00"))},
+      {2, false, AsciiText("100000"), Expected(Estimate("100000.00", "22000.00", "22.00"))},
+      {3, false, AsciiText("400000"), Expected(Estimate("400000.00", "148000.00", "37.00"))},
+      {4, false, AsciiText(" \t14200.5"), Expected(Estimate("14200.50", "1704.06", "12.00"))},
+      {2, false, AsciiText("1e400"), Expected(Estimate("inf", "inf", "37.00"))},
+      {4, false, AsciiText("-1e400"), Expected(Estimate("-inf", "-inf", "10.00"))},
+      {1, false, levorant_test::ToText(u"\uFF11000"), Expected(Estimate("0.00", "0.00", "10.00"))},
+      {0, false, AsciiText("1"), Expected(UnknownFilingType("0"))},
+      {2147483647, false, AsciiText("5"), Expected(UnknownFilingType("2147483647"))},
+      {-1, true, AsciiText(""), Expected(levorant_test::NoIncome)},
   };
   // A long text: the reader walks 3000 zeros before the number.
-  cases.push_back({1, false, Text(3000, LevorantChar{'0'}) + T(u"12345"),
-                   Estimate(u"12345.00", u"1481.40", u"12.00")});
+  cases.push_back({1, false, AsciiText(std::string(3000, '0') + "12345"),
+                   Expected(Estimate("12345.00", "1481.40", "12.00"))});
   return cases;
 }
 
@@ -78,12 +80,6 @@ struct ThreadReport {
   const LevorantChar* pointer = nullptr;
   std::string firstFault;
 };
-
-std::string Narrow(const Text& text) {
-  std::string out;
-  for (const LevorantChar c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
 
 void CallRepeatedly(int index, const std::vector<Case>& cases, std::atomic<int>& ready,
                     std::atomic<int>& done, ThreadReport& report) {
@@ -121,7 +117,19 @@ void CallRepeatedly(int index, const std::vector<Case>& cases, std::atomic<int>&
   while (done.load() < Threads) std::this_thread::yield();
 }
 
+// Each thread's storage is the whole LEVORANT_RESULT_CAPACITY units that the
+// interface promises: no two of them overlap.
+bool Apart(const LevorantChar* a, const LevorantChar* b) {
+  const auto x = reinterpret_cast<std::uintptr_t>(a), y = reinterpret_cast<std::uintptr_t>(b);
+  return (x > y ? x - y : y - x) >= LEVORANT_RESULT_CAPACITY * sizeof(LevorantChar);
+}
+
 TEST(Stress, ConcurrentCallsKeepEachThreadsSentence) {
+  // The main thread's sentence must survive everything the others do.
+  const LevorantChar* mine = TaxCalculator(7, AsciiText("1").c_str());
+  const std::string mineText = Narrow(mine);
+  EXPECT_EQ(mineText, UnknownFilingType("7"));
+
   const std::vector<Case> cases = Cases();
   std::vector<ThreadReport> reports(Threads);
   std::atomic<int> ready{0};
@@ -141,13 +149,99 @@ TEST(Stress, ConcurrentCallsKeepEachThreadsSentence) {
     EXPECT_EQ(r.overwritten, 0) << r.firstFault;
     EXPECT_TRUE(r.samePointer) << "a thread's sentence moved between calls";
     for (int j = 0; j < i; ++j)
-      EXPECT_NE(r.pointer, reports[static_cast<std::size_t>(j)].pointer)
-          << "threads " << j << " and " << i << " share one sentence";
+      EXPECT_TRUE(Apart(r.pointer, reports[static_cast<std::size_t>(j)].pointer))
+          << "threads " << j << " and " << i << " share or overlap one sentence";
+    EXPECT_TRUE(Apart(r.pointer, mine)) << "the thread's and the main thread's sentences overlap";
     calls += r.calls;
   }
   EXPECT_EQ(calls, static_cast<long>(Threads) * CallsPerThread);
+  EXPECT_EQ(Narrow(mine), mineText);
+  // The main thread's storage too is the same for every call and every kind
+  // of sentence.
+  EXPECT_EQ(TaxCalculator(1, nullptr), mine);
+  EXPECT_EQ(TaxCalculator(1, AsciiText("1").c_str()), mine);
   std::printf("stress: %d threads x %d calls = %ld calls checked\n", Threads, CallsPerThread,
               calls);
+}
+
+struct LongCase {
+  const char* name;
+  Text text;
+  std::string expected;
+  std::string actual;
+};
+
+void RunLongCases(std::vector<LongCase>& cases) {
+  for (LongCase& c : cases) c.actual = Narrow(TaxCalculator(1, c.text.c_str()));
+}
+
+#if defined(_WIN32)
+// A thread procedure is WINAPI, which a lambda cannot be on 32-bit x86.
+DWORD WINAPI RunLongCasesThread(LPVOID data) {
+  RunLongCases(*static_cast<std::vector<LongCase>*>(data));
+  return 0;
+}
+#endif
+
+// Runs RunLongCases on a new thread with a 512 KiB stack.
+void RunOnSmallStack(std::vector<LongCase>& cases) {
+  constexpr std::size_t StackSize = 512 * 1024;
+#if defined(_WIN32)
+  HANDLE thread = CreateThread(nullptr, StackSize, RunLongCasesThread, &cases,
+                               STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  DWORD code = 1;
+  ASSERT_TRUE(GetExitCodeThread(thread, &code));
+  CloseHandle(thread);
+  ASSERT_EQ(code, 0u);
+#else
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, StackSize), 0);
+  pthread_t thread;
+  const int created = pthread_create(
+      &thread, &attributes,
+      [](void* data) -> void* {
+        RunLongCases(*static_cast<std::vector<LongCase>*>(data));
+        return nullptr;
+      },
+      &cases);
+  pthread_attr_destroy(&attributes);
+  ASSERT_EQ(created, 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+#endif
+}
+
+TEST(LongText, TenMillionUnitsOnASmallStack) {
+  constexpr std::size_t Length = 10'000'000;
+  const std::string tie = "16777217.00000000186264514923095703125";
+  std::vector<LongCase> cases;
+  cases.push_back({"digits",
+                   AsciiText(std::string(Length - 5, '0') + "75000"),
+                   Estimate("75000.00", "16500.00", "22.00"),
+                   {}});
+  cases.push_back({"spaces then digits",
+                   AsciiText(std::string(Length - 5, ' ') + "75000"),
+                   Estimate("75000.00", "16500.00", "22.00"),
+                   {}});
+  cases.push_back({"zeros then a digit after the point",
+                   AsciiText("0." + std::string(Length, '0') + "1"),
+                   Estimate("0.00", "0.00", "10.00"),
+                   {}});
+  // Halfway between two doubles, decided by the very last digit.
+  cases.push_back({"a tie decided by the last digit",
+                   AsciiText(tie + std::string(Length, '0') + "1"),
+                   Estimate("16777218.00", "6207570.50", "37.00"),
+                   {}});
+  cases.push_back({"a scale set by millions of digits",
+                   AsciiText("1" + std::string(Length, '0') + "e-9999995"),
+                   Estimate("100000.00", "24000.00", "24.00"),
+                   {}});
+  cases.push_back(
+      {"many nines", AsciiText(std::string(Length, '9')), Estimate("inf", "inf", "37.00"), {}});
+  RunOnSmallStack(cases);
+  for (const LongCase& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ product, and '%.2f' % x formats the exact binary value with ties to even, as
 C's printf does.
 
 Run: python3 tests/data/make_cases.py  (rewrites tests/data/cases.tsv)
+     python3 tests/data/make_cases.py --check  (fails, exit 1, where the file
+     is not what the script writes: a table edited by hand or not rewritten)
 """
 
 import math
@@ -157,7 +159,7 @@ def cases():
     groups.append(('Worked examples: single filers, married filing jointly on 100000, 400000 under every table',
                    [(1, '50000'), (1, '9950'), (1, '9951'), (1, '523600.01'), (1, '523600.02'),
                     (1, '-5000'), (1, ''), (1, 'abc'), (1, '50,000'), (1, '7.5e4 dollars'),
-                    (1, '   75000'), (2, '100000')] +
+                    (1, '7.5e4 per year'), (1, '   75000'), (2, '100000')] +
                    [(t, '400000') for t in (1, 2, 3, 4)]))
 
     bound_rows = []
@@ -203,6 +205,7 @@ def cases():
         (1, '1e38'), (1, '3.4028234e38'), (1, '3.40282346638528859811704183484516925440e38'),
         (1, '3.4028235677973366e38'), (1, '3.4028236e38'), (1, '1e39'), (1, '1e308'),
         (1, '1.7976931348623157e308'), (1, '1e309'), (1, '1e400'), (1, '-1e400'),
+        (2, '1e400'), (1, '-1e39'), (4, '-1e400'),
         (2, '1e99999999999999999999'), (1, '-1e99999999999999999999'),
         (1, '1e-45'), (1, '1e-46'), (1, '1e-400'), (1, '-1e-400'),
         (1, '1e-99999999999999999999'), (1, '4.9e-324'), (1, '2.4703282292062328e-324'),
@@ -231,7 +234,7 @@ def cases():
 
     groups.append(('Halfway between two cents: ties to even on the exact binary value',
                    [(1, s) for s in ('100.125', '0.125', '0.375', '2.675', '1.005', '0.005',
-                                     '0.015', '-0.125', '0.004', '-0.004', '1000.125',
+                                     '0.015', '-0.125', '0.004', '-0.004', '1000.125', '1000.625',
                                      '9950.125', '12345.625', '0.1', '0.01')]))
 
     groups.append(('Grouping and decimal commas end the number at the comma',
@@ -239,8 +242,9 @@ def cases():
 
     groups.append(('Filing types other than 1 to 4 and null texts (null checked first)',
                    [(t, '100000') for t in (-1, 0, 5, 2147483647, -2147483648, 1000)] +
-                   [(0, ''), (5, 'abc'), (1, NULL), (2, NULL), (4, NULL), (0, NULL),
-                    (-2147483648, NULL)]))
+                   [(t, '') for t in (-1, 0, 5, 2147483647, -2147483648)] +
+                   [(5, 'abc')] +
+                   [(t, NULL) for t in (1, 2, 3, 4, 0, -1, 5, -2147483648)]))
 
     groups.append(('The same text under every filing type', [(t, s) for s in
                    ('86375.5', '164925', '209401', '314151', '1e6') for t in (1, 2, 3, 4)]))
@@ -251,8 +255,8 @@ def cases():
 END_MARKER = '# end of cases'
 
 
-def main():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'cases.tsv')
+def table():
+    """The whole text of cases.tsv, and its number of cases."""
     lines = [HEADER]
     count = 0
     for comment, rows in cases():
@@ -263,10 +267,33 @@ def main():
     lines.append('\n%s\n' % END_MARKER)
     longest = max(len(line) for chunk in lines for line in chunk.split('\n'))
     assert longest <= 4096, 'a line of %d characters' % longest
+    return ''.join(lines), count
+
+
+def main(argv):
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'cases.tsv')
+    if argv not in ([], ['--check']):
+        print('usage: make_cases.py [--check]', file=sys.stderr)
+        return 2
+    text, count = table()
+    if argv == ['--check']:
+        try:
+            with open(path, encoding='ascii', newline='') as current:
+                same = current.read() == text
+        except (OSError, UnicodeDecodeError) as error:
+            print('%s: %s' % (path, error), file=sys.stderr)
+            same = False
+        if not same:
+            print('%s is not what make_cases.py writes: run python3 tests/data/make_cases.py '
+                  'and commit the table with the script' % path, file=sys.stderr)
+            return 1
+        print('%s: %d cases, as make_cases.py writes them' % (path, count), file=sys.stderr)
+        return 0
     with open(path, 'w', encoding='ascii', newline='\n') as out:
-        out.write(''.join(lines))
+        out.write(text)
     print('%s: %d cases' % (path, count), file=sys.stderr)
+    return 0
 
 
 if __name__ == '__main__':
-    main()
+    sys.exit(main(sys.argv[1:]))

@@ -4,20 +4,15 @@
 //
 //   levorant_reader_proof [--threads N] [--texts COUNT] [--seed S]
 //
-// Prints the first differences and exits 1 on any.
-#include <atomic>
-#include <chrono>
+// The texts are made in chunks, each from its own seed, so a run checks the
+// same texts on any number of threads. Prints the first differences and
+// exits 1 on any.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "conversion_checks.h"
-#include "proof_options.h"
+#include "proof_driver.h"
 
 int main(int argc, char** argv) {
   std::uint64_t threadsAsked = levorant_proof::HardwareThreads();
@@ -27,30 +22,26 @@ int main(int argc, char** argv) {
       argc, argv, {{"--threads", &threadsAsked}, {"--texts", &texts}, {"--seed", &seed}});
   const unsigned threads = levorant_proof::ProofThreads(threadsAsked);
 
-  std::atomic<std::uint64_t> differences{0};
-  std::mutex report;
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<std::thread> workers;
-  for (unsigned t = 0; t < threads; ++t) {
-    workers.emplace_back([&, t] {
-      levorant_proof::TextGenerator generator(seed * 1000003 + t);
+  constexpr std::uint64_t Chunk = std::uint64_t{1} << 16;
+  levorant_proof::Differences differences;
+  const levorant_proof::Stopwatch stopwatch;
+  const std::uint64_t checked = levorant_proof::CheckInChunks(threads, texts, Chunk, [&] {
+    return [&](std::uint64_t first, std::uint64_t last) {
+      levorant_proof::TextGenerator generator(seed * 1000003 + first / Chunk);
       double mine, theirs;
-      for (std::uint64_t i = t; i < texts; i += threads) {
+      for (std::uint64_t i = first; i < last; ++i) {
         const std::string text = generator.Next();
         if (levorant_proof::ReadsLikeStrtod(text, &mine, &theirs)) continue;
-        if (differences.fetch_add(1) < 20) {
-          const std::lock_guard<std::mutex> lock(report);
-          std::printf("DIFFERENT \"%s\": ReadDecimal %a, strtod %a\n", text.c_str(), mine, theirs);
-        }
+        differences.Report(1, "DIFFERENT \"%s\": ReadDecimal %a, strtod %a\n", text.c_str(), mine,
+                           theirs);
       }
-    });
-  }
-  for (std::thread& w : workers) w.join();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      return last - first;
+    };
+  });
   std::printf(
-      "reader proof: %llu generated texts checked on %u threads in %.1f s, %llu different\n",
-      static_cast<unsigned long long>(texts), threads, seconds,
-      static_cast<unsigned long long>(differences.load()));
-  return differences.load() == 0 ? 0 : 1;
+      "reader proof: %llu generated texts (seed %llu) checked on %u threads in %.1f s, %llu "
+      "different\n",
+      static_cast<unsigned long long>(checked), static_cast<unsigned long long>(seed), threads,
+      stopwatch.Seconds(), static_cast<unsigned long long>(differences.Count()));
+  return differences.Count() == 0 ? 0 : 1;
 }

@@ -14,22 +14,18 @@
 // Every power of two, the largest floats and the smallest subnormals, both
 // signs, are checked with any stride. Prints the first differences and
 // exits 1 on any.
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fp_environments.h"
 #include "levorant.h"
-#include "proof_options.h"
+#include "proof_driver.h"
 #include "test_support.h"
 
 namespace {
@@ -94,64 +90,48 @@ int main(int argc, char** argv) {
   }
 
   constexpr std::uint64_t Chunk = std::uint64_t{1} << 14;
-  std::atomic<std::uint64_t> next{0};
-  std::atomic<std::uint64_t> texts{0};
-  std::atomic<std::uint64_t> differences{0};
-  std::mutex report;
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<std::thread> workers;
-  for (unsigned t = 0; t < threads; ++t) {
-    workers.emplace_back([&] {
-      levorant_test::SetDefault();  // each thread has its own state
+  levorant_proof::Differences differences;
+  const levorant_proof::Stopwatch stopwatch;
+  const std::uint64_t texts = levorant_proof::CheckInChunks(threads, total, Chunk, [&] {
+    levorant_test::SetDefault();  // each thread has its own state
+    return [&, income = levorant_test::Text()](std::uint64_t first, std::uint64_t last) mutable {
       std::uint64_t count = 0;
-      levorant_test::Text income;
-      for (;;) {
-        const std::uint64_t first = next.fetch_add(Chunk);
-        if (first >= total) break;
-        const std::uint64_t last = first + Chunk < total ? first + Chunk : total;
-        for (std::uint64_t n = first; n < last; ++n) {
-          const auto bits = n < gridCount ? static_cast<std::uint32_t>(n * stride)
-                                          : extra[static_cast<std::size_t>(n - gridCount)];
-          const Texts made = TextsOf(bits);
-          for (const std::string* text : {&made.shortest, &made.halfway}) {
-            if (text->empty()) continue;
-            ++count;
-            income = levorant_test::AsciiText(*text);
-            const auto type = static_cast<std::int32_t>(1 + bits % 4);
-            const std::string expected = levorant_test::Narrow(TaxCalculator(type, income.c_str()));
-            for (const levorant_test::Environment* environment : environments) {
-              const levorant_test::Outcome outcome =
-                  levorant_test::CallIn(*environment, type, income.c_str());
-              if (outcome.sentence == expected && outcome.stateKept) continue;
-              if (differences.fetch_add(1) < 20) {
-                const std::lock_guard<std::mutex> lock(report);
-                std::printf("DIFFERENT 0x%08x \"%s\", type %d, %s:\n  %s\n  default: %s\n%s%s",
-                            static_cast<unsigned>(bits), text->c_str(), type, environment->name,
-                            outcome.sentence.c_str(), expected.c_str(),
-                            outcome.stateKept ? "" : "  ", outcome.stateChange.c_str());
-                if (!outcome.stateKept) std::printf("\n");
-              }
-            }
+      for (std::uint64_t n = first; n < last; ++n) {
+        const auto bits = n < gridCount ? static_cast<std::uint32_t>(n * stride)
+                                        : extra[static_cast<std::size_t>(n - gridCount)];
+        const Texts made = TextsOf(bits);
+        for (const std::string* text : {&made.shortest, &made.halfway}) {
+          if (text->empty()) continue;
+          ++count;
+          income = levorant_test::AsciiText(*text);
+          const auto type = static_cast<std::int32_t>(1 + bits % 4);
+          const std::string expected = levorant_test::Narrow(TaxCalculator(type, income.c_str()));
+          for (const levorant_test::Environment* environment : environments) {
+            const levorant_test::Outcome outcome =
+                levorant_test::CallIn(*environment, type, income.c_str());
+            if (outcome.sentence == expected && outcome.stateKept) continue;
+            differences.Report(
+                1, "DIFFERENT 0x%08x \"%s\", type %d, %s:\n  %s\n  default: %s\n%s%s%s",
+                static_cast<unsigned>(bits), text->c_str(), type, environment->name,
+                outcome.sentence.c_str(), expected.c_str(), outcome.stateKept ? "" : "  ",
+                outcome.stateChange.c_str(), outcome.stateKept ? "" : "\n");
           }
         }
       }
-      texts.fetch_add(count);
-    });
-  }
-  for (std::thread& w : workers) w.join();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      return count;
+    };
+  });
 
   std::printf(
-      "environment proof: %llu float bit patterns (stride %llu, every power of two, the largest "
-      "and the smallest), %llu texts, each in the default and %zu other environments, on %u "
-      "threads in %.1f s, %llu different\n",
-      static_cast<unsigned long long>(total), static_cast<unsigned long long>(stride),
-      static_cast<unsigned long long>(texts.load()), environments.size(), threads, seconds,
-      static_cast<unsigned long long>(differences.load()));
+      "environment proof: one in %llu of the float bit patterns, every power of two, the largest "
+      "and the smallest, %llu patterns, %llu texts, each in the default and %zu other "
+      "environments, on %u threads in %.1f s, %llu different\n",
+      static_cast<unsigned long long>(stride), static_cast<unsigned long long>(total),
+      static_cast<unsigned long long>(texts), environments.size(), threads, stopwatch.Seconds(),
+      static_cast<unsigned long long>(differences.Count()));
   if (environments.empty()) {
     std::printf("environment proof: this machine holds none of the environments\n");
     return 1;
   }
-  return differences.load() == 0 ? 0 : 1;
+  return differences.Count() == 0 ? 0 : 1;
 }

@@ -3,8 +3,8 @@
  *
  *   - TaxCalculator by ordinal 1 and by name is the same address, and the
  *     loaded image's export directory holds that one export and nothing else;
- *   - the version resource: fixed numbers, U.S. English Unicode strings and
- *     the translation;
+ *   - the version resource, which carries the header's version: fixed
+ *     numbers, U.S. English Unicode strings and the translation;
  *   - every row of the shared table of cases (the file given as argument);
  *   - each thread gets its own sentence;
  *   - the module unloads and loads again.
@@ -28,9 +28,8 @@
 
 #include "levorant.h"
 
-#ifndef LEVORANT_VERSION_MAJOR
-#error "LEVORANT_VERSION_MAJOR..TWEAK and LEVORANT_VERSION_TEXT come from the build"
-#endif
+/* The version the DLL's resource must carry: the header's, as text. */
+#define VERSION_TEXT L"" LEVORANT_VERSION_STRING
 
 /* The convention of the export: __stdcall on 32-bit x86. */
 typedef const LevorantChar*(LEVORANT_CALL* TaxCalculatorFunction)(int32_t, const LevorantChar*);
@@ -181,8 +180,8 @@ static void CheckVersionResource(HMODULE module) {
     Fail("Translation is not exactly 0x0409, 1200");
   }
 
-  CheckString(info, L"FileVersion", LEVORANT_VERSION_TEXT);
-  CheckString(info, L"ProductVersion", LEVORANT_VERSION_TEXT);
+  CheckString(info, L"FileVersion", VERSION_TEXT);
+  CheckString(info, L"ProductVersion", VERSION_TEXT);
   CheckString(info, L"ProductName", L"Levorant");
   CheckString(info, L"InternalName", L"Levorant");
   CheckString(info, L"OriginalFilename", L"Levorant.dll");
