@@ -17,23 +17,19 @@
 // integers (powers of two and their neighbours, the float32 boundaries as
 // integers, random ones) against the integer converted to double. Prints
 // the first differences and exits 1 on any.
-#include <atomic>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "calculator/default_fp_environment.h"
 #include "calculator/estimate.h"
 #include "number_text/decimal_reader.h"
-#include "proof_options.h"
+#include "proof_driver.h"
 
 namespace {
 
@@ -77,16 +73,9 @@ bool SameEstimate(const Estimate& a, const Estimate& b) {
 }
 
 struct Checker {
-  std::atomic<std::uint64_t> checked{0};
-  std::atomic<std::uint64_t> differences{0};
-  std::mutex report;
+  levorant_proof::Differences& differences;
 
-  void Different(const std::string& what) {
-    if (differences.fetch_add(1) < 20) {
-      const std::lock_guard<std::mutex> lock(report);
-      std::printf("DIFFERENT %s\n", what.c_str());
-    }
-  }
+  void Different(const std::string& what) { differences.Report(1, "DIFFERENT %s\n", what.c_str()); }
 
   // A finite double: its repr read back is itself, and rated the same.
   void Double(double value, levorant::brackets::FilingType type) {
@@ -132,47 +121,41 @@ int main(int argc, char** argv) {
 
   constexpr std::uint64_t Patterns = std::uint64_t{1} << 32;
   constexpr std::uint64_t Chunk = std::uint64_t{1} << 16;
-  std::atomic<std::uint64_t> next{0};
-  Checker checker;
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<std::thread> workers;
-  for (unsigned t = 0; t < threads; ++t) {
-    workers.emplace_back([&] {
-      std::uint64_t count = 0;
-      for (;;) {
-        const std::uint64_t first = next.fetch_add(Chunk);
-        if (first >= Patterns) break;
-        for (std::uint64_t bits = (first + stride - 1) / stride * stride; bits < first + Chunk;
-             bits += stride) {
-          const auto pattern = static_cast<std::uint32_t>(bits);
-          const float value = levorant::calculator::FloatOf(pattern);
-          if (!std::isfinite(value)) continue;  // str() writes "inf" or "nan": no number
-          const auto type = static_cast<levorant::brackets::FilingType>(1 + (pattern >> 3) % 4);
-          checker.Double(static_cast<double>(value), type);
-          ++count;
-          // The boundary towards the next float away from zero (beyond the
-          // largest, where the rounding goes to infinity).
-          const double here = static_cast<double>(value);
-          const float after = levorant::calculator::FloatOf(pattern + 1);
-          const double step = std::isfinite(after)
-                                  ? static_cast<double>(after) - here
-                                  : std::ldexp(std::signbit(value) ? -1.0 : 1.0, 104);
-          const double midpoint = here + step / 2;
-          checker.Double(midpoint, type);
-          double below = midpoint, above = midpoint;
-          for (std::uint64_t k = 0; k < near; ++k) {
-            below = std::nextafter(below, here);
-            above = std::nextafter(above, here + step);
-            checker.Double(below, type);
-            checker.Double(above, type);
+  levorant_proof::Differences differences;
+  Checker checker{differences};
+  const levorant_proof::Stopwatch stopwatch;
+  const std::uint64_t checked =
+      levorant_proof::CheckInChunks(threads, (Patterns + stride - 1) / stride, Chunk, [&] {
+        return [&](std::uint64_t first, std::uint64_t last) {
+          std::uint64_t count = 0;
+          for (std::uint64_t i = first; i < last; ++i) {
+            const auto pattern = static_cast<std::uint32_t>(i * stride);
+            const float value = levorant::calculator::FloatOf(pattern);
+            if (!std::isfinite(value)) continue;  // str() writes "inf" or "nan": no number
+            const auto type = static_cast<levorant::brackets::FilingType>(1 + (pattern >> 3) % 4);
+            checker.Double(static_cast<double>(value), type);
+            ++count;
+            // The boundary towards the next float away from zero (beyond the
+            // largest, where the rounding goes to infinity).
+            const double here = static_cast<double>(value);
+            const float after = levorant::calculator::FloatOf(pattern + 1);
+            const double step = std::isfinite(after)
+                                    ? static_cast<double>(after) - here
+                                    : std::ldexp(std::signbit(value) ? -1.0 : 1.0, 104);
+            const double midpoint = here + step / 2;
+            checker.Double(midpoint, type);
+            double below = midpoint, above = midpoint;
+            for (std::uint64_t k = 0; k < near; ++k) {
+              below = std::nextafter(below, here);
+              above = std::nextafter(above, here + step);
+              checker.Double(below, type);
+              checker.Double(above, type);
+            }
+            count += 1 + 2 * near;
           }
-          count += 1 + 2 * near;
-        }
-      }
-      checker.checked.fetch_add(count);
-    });
-  }
-  for (std::thread& w : workers) w.join();
+          return count;
+        };
+      });
 
   // Integers: each power of two and its neighbours, the float32 boundaries
   // that lie on integers, and random ones (a fixed splitmix64 sequence).
@@ -212,14 +195,12 @@ int main(int argc, char** argv) {
     ++integersChecked;
   }
 
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf(
       "%llu doubles of %s float32 patterns (stride %llu, %llu on each side of every boundary)"
       " and %llu integers, on %u threads, in %.1f s: %llu differences\n",
-      static_cast<unsigned long long>(checker.checked.load()), stride == 1 ? "all" : "the",
+      static_cast<unsigned long long>(checked), stride == 1 ? "all 2^32" : "a sample of the",
       static_cast<unsigned long long>(stride), static_cast<unsigned long long>(near),
-      static_cast<unsigned long long>(integersChecked), threads, seconds,
-      static_cast<unsigned long long>(checker.differences.load()));
-  return checker.differences.load() == 0 ? 0 : 1;
+      static_cast<unsigned long long>(integersChecked), threads, stopwatch.Seconds(),
+      static_cast<unsigned long long>(differences.Count()));
+  return differences.Count() == 0 ? 0 : 1;
 }
