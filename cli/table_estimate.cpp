@@ -82,7 +82,13 @@ class TableRun {
                       : options_.input == TableInput::Tsv ? TableFormat::Tsv
                                                           : TableFormat::Csv,
                       columns_, out_);
-      writer_->WriteHeader();
+      if (!writer_->WriteHeader()) {
+        reported_ = true;
+        messages_.Append(
+            "levorant: line 1: the header holds a tab or a line break, which TSV cannot hold: "
+            "written as \\t, \\n or \\r");
+        messages_.EndLine();
+      }
     }
     return true;
   }

@@ -161,8 +161,9 @@ TableWriter::TableWriter(TableFormat format, TableFormat input,
   }
 }
 
-void TableWriter::WriteHeader() {
-  if (format_ == TableFormat::Jsonl) return;
+bool TableWriter::WriteHeader() {
+  if (format_ == TableFormat::Jsonl) return true;
+  changed_ = false;
   const char separator = format_ == TableFormat::Csv ? ',' : '\t';
   bool first = true;
   for (const std::string& column : columns_) {
@@ -176,6 +177,7 @@ void TableWriter::WriteHeader() {
     WriteValue(name);
   }
   out_.EndLine();
+  return !changed_;
 }
 
 void TableWriter::WriteValue(std::string_view value) {

@@ -31,7 +31,8 @@ class TableWriter {
               OutputBuffer& out);
 
   // The header line of CSV and TSV: the columns, then the estimate's.
-  void WriteHeader();
+  // (False when a name had to be changed, as for WriteRow.)
+  bool WriteHeader();
 
   // One row: its fields, then the numbers, or empty fields (null in JSON)
   // without numbers. A row of CSV or TSV shorter than the header gets empty

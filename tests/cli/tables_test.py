@@ -278,6 +278,16 @@ class Faults(unittest.TestCase):
                     self.assertEqual(result.stdout.decode(), output)
                 self.assertEqual(messages(result.stderr), reports)
 
+    def test_a_header_that_tsv_cannot_hold(self):
+        result = run(["--input=csv", "--format=tsv", "1"], b'"a\tb",income\n1,5\n')
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout.decode(),
+                         "a\\tb\tincome\tincome_dollars\ttax_dollars\trate_percent\n"
+                         "1\t5\t5.00\t0.50\t10.00\n")
+        self.assertEqual(messages(result.stderr), [
+            r"levorant: line 1: the header holds a tab or a line break, which TSV cannot hold:"
+            r" written as \t, \n or \r"])
+
     def test_strict_in_every_form(self):
         tables = {
             "csv": "income\n100\n\"50,000\"\n\" 7 \"\n",
