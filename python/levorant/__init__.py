@@ -135,6 +135,10 @@ def estimate_many(filing_types: FilingTypeLike | Iterable[FilingTypeLike | None]
     an income holds a NUL; TypeError naming the row of a bool or of an
     object that is not an income or a filing type.
     """
+    # Texts and bytes are no columns (bytes would read as small integers).
+    for name, value in (("filing_types", filing_types), ("incomes", incomes)):
+        if isinstance(value, (bytes, bytearray)) or (name == "incomes" and isinstance(value, str)):
+            raise TypeError(f"{name} must be a column, not {type(value).__name__}")
     incomes, index = _column(incomes)
     if isinstance(filing_types, (str, int)):
         types_index = None
@@ -142,8 +146,6 @@ def estimate_many(filing_types: FilingTypeLike | Iterable[FilingTypeLike | None]
         filing_types, types_index = _column(filing_types)
     if index is None:
         index = types_index
-    if isinstance(incomes, (str, bytes)):
-        raise TypeError(f"incomes must be a column, not {type(incomes).__name__}")
     try:
         rows = len(incomes)
     except TypeError:

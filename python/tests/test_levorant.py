@@ -259,6 +259,9 @@ class ArgumentsTest(unittest.TestCase):
             (1.5, ["1"], TypeError, "filing_types must be an integer, a filing type name or a sequence of them, not float"),
             (True, ["1"], TypeError, "not bool"),
             (1, "100", TypeError, "incomes must be a column, not str"),
+            (1, b"100", TypeError, "incomes must be a column, not bytes"),
+            (b"\x01", ["1"], TypeError, "filing_types must be a column, not bytes"),
+            (1, bytearray(b"12"), TypeError, "incomes must be a column, not bytearray"),
             (1, 100, TypeError, "incomes must be a sequence or an iterable, not int"),
         ]
         if numpy is not None:
