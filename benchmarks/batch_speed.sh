@@ -2,7 +2,7 @@
 # Lines per second of the levorant host's batch mode on one file of
 # generated incomes, beside an awk one-liner that prints the same kind of
 # sentence and beside cat of the same input and output (the floor). Figures
-# for the README, not a check.
+# for docs/performance.md, not a check.
 #
 #   benchmarks/batch_speed.sh [BUILD_DIR] [LINES]   (default: out/bench 1000000)
 set -euo pipefail
