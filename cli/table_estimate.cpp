@@ -28,6 +28,23 @@ TableFormat TableFormatOf(RecordFormat format) {
   }
 }
 
+// Whether text (at most 24 bytes) begins the bytes at memo, in words of 8 or
+// 4 bytes where it is that long (the last one over the one before it).
+bool SameShort(const char* memo, std::string_view text) {
+  const std::size_t size = text.size();
+  const auto same = [&](std::size_t at, std::size_t width) {
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, memo + at, width);
+    std::memcpy(&b, text.data() + at, width);
+    return a == b;
+  };
+  if (size >= 8) {
+    return same(0, 8) && (size <= 16 || same(8, 8)) && same(size - 8, 8);
+  }
+  if (size >= 4) return same(0, 4) && same(size - 4, 4);
+  return std::memcmp(memo, text.data(), size) == 0;
+}
+
 // The first column of that name, or None.
 std::size_t ColumnNamed(const std::vector<std::string>& columns, std::string_view name) {
   for (std::size_t j = 0; j < columns.size(); ++j) {
@@ -152,18 +169,24 @@ class TableRun {
   }
 
   // FilingTypeNamed, remembered for the texts met before: a column holds a
-  // few of them, over and over.
+  // few of them, over and over. Each text has two places it may be kept in,
+  // found from its length and its first and last bytes (Fibonacci hashing),
+  // so a text met before is found in one or two compares.
   std::optional<std::int32_t> FilingType(std::string_view name) {
-    if (name.size() > FilingNameMemo::Longest) return brackets::FilingTypeNamed(name);
-    for (std::size_t k = 0; k < memo_used_; ++k) {
-      const FilingNameMemo& memo = filing_memo_[k];
-      if (memo.size == name.size() && std::memcmp(memo.text, name.data(), name.size()) == 0)
-        return memo.type;
+    if (name.empty() || name.size() > FilingNameMemo::Longest) {
+      return brackets::FilingTypeNamed(name);
     }
-    // A new text: remembered in the next place, the oldest going first.
-    FilingNameMemo& memo = filing_memo_[memo_next_];
-    memo_next_ = (memo_next_ + 1) % filing_memo_.size();
-    if (memo_used_ < filing_memo_.size()) ++memo_used_;
+    const std::uint32_t key =
+        static_cast<std::uint32_t>(static_cast<unsigned char>(name[0])) << 16 |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(name.back())) << 8 |
+        static_cast<std::uint32_t>(name.size());
+    MemoSet& set = filing_memo_[(key * 0x9E3779B1u) >> (32 - MemoSetBits)];
+    for (const FilingNameMemo& memo : set.ways) {
+      if (memo.size == name.size() && SameShort(memo.text, name)) return memo.type;
+    }
+    // A new text: in the place that was filled longer ago.
+    FilingNameMemo& memo = set.ways[set.next];
+    set.next ^= 1u;
     memo.size = name.size();
     std::memcpy(memo.text, name.data(), name.size());
     memo.type = brackets::FilingTypeNamed(name);
@@ -171,12 +194,17 @@ class TableRun {
   }
   struct FilingNameMemo {
     static constexpr std::size_t Longest = 24;
-    std::size_t size = 0;
+    static_assert(Longest <= 24, "SameShort compares at most 24 bytes");
+    std::size_t size = 0;  // 0: empty (an empty text is not kept)
     char text[Longest] = {};
     std::optional<std::int32_t> type;
   };
-  std::size_t memo_used_ = 0, memo_next_ = 0;
-  std::array<FilingNameMemo, 16> filing_memo_;
+  struct MemoSet {
+    std::array<FilingNameMemo, 2> ways;
+    unsigned next = 0;
+  };
+  static constexpr unsigned MemoSetBits = 5;
+  std::array<MemoSet, std::size_t{1} << MemoSetBits> filing_memo_;
 
   const TableOptions& options_;
   bool json_;
@@ -210,10 +238,10 @@ bool TableRun::Find(TableRow& row, Field*& income, std::int32_t& type) {
       return false;
     }
     income = &row.fields[income_];
-    DelimitedReader::Unquote(*income);
+    if (DelimitedReader::Unquote(*income)) row.verbatim = false;
     if (filing_ != None) {
       filing = &row.fields[filing_];
-      DelimitedReader::Unquote(*filing);
+      if (DelimitedReader::Unquote(*filing)) row.verbatim = false;
     }
   } else {
     const std::size_t at = Key(row, options_.income_column, income_hint_);

@@ -346,6 +346,9 @@ DelimitedReader::DelimitedReader(LineReader::Source source, Kind kind)
       separator_(kind == Kind::Csv ? ',' : '\t'),
       capacity_(FirstCapacity),
       buffer_(new char[FirstCapacity + LinePadding]) {
+  std::memset(separators_, separator_, sizeof separators_);
+  // TSV has no quotes: a line feed stands for one, which no field holds.
+  std::memset(quotes_, kind == Kind::Csv ? '"' : '\n', sizeof quotes_);
   ClearPadding();
 }
 
@@ -531,7 +534,66 @@ bool DelimitedReader::Scan() {
   return true;
 }
 
+bool DelimitedReader::NextInBlocks(TableRow& row) {
+#if defined(LEVORANT_CLI_SSE2)
+  const char* const base = buffer_.get() + begin_;
+  const std::size_t size = end_ - begin_;
+  const __m128i separators = _mm_load_si128(reinterpret_cast<const __m128i*>(separators_)),
+                quotes = _mm_load_si128(reinterpret_cast<const __m128i*>(quotes_)),
+                newlines = _mm_set1_epi8('\n'), returns = _mm_set1_epi8('\r');
+  // The fields go where the last row's went, as long as there is room.
+  Field* fields = row.fields.data();
+  std::size_t room = row.fields.size(), count = 0, field_start = 0;
+  const auto put = [&](std::size_t stop) {
+    if (count == room) {
+      row.fields.resize(count + 1);
+      fields = row.fields.data(), room = row.fields.size();
+    }
+    fields[count++] = {std::string_view(base + field_start, stop - field_start), FieldForm::Plain};
+  };
+  unsigned returned = 0;  // any carriage return before the line feed
+  // The bytes past those read are cleared (ClearPadding): no separator, line
+  // feed, quote or carriage return is found there, so no mask is needed.
+  for (std::size_t i = 0; i < size; i += BlockSize) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    const auto newline = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newlines)));
+    const unsigned before = (newline & (0u - newline)) - 1;  // all bits without a line feed
+    if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quotes))) & before) != 0)
+      return false;
+    returned |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, returns))) & before;
+    for (unsigned found =
+             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separators))) & before;
+         found != 0; found &= found - 1) {
+      const std::size_t at =
+          i + static_cast<std::size_t>(levorant::portable::CountTrailingZeros32(found));
+      put(at);
+      field_start = at + 1;
+    }
+    if (newline == 0) continue;
+    const std::size_t at =
+        i + static_cast<std::size_t>(levorant::portable::CountTrailingZeros32(newline));
+    std::size_t last = at;
+    if (last > field_start && base[last - 1] == '\r') --last;
+    put(last);
+    if (count < room) row.fields.resize(count);
+    row.line = line_;
+    row.text = std::string_view(base, last);
+    row.fault = TableRow::Fault::None;
+    // A carriage return other than the line end's must be quoted again.
+    row.verbatim = returned == 0 || row.text.find('\r') == std::string_view::npos;
+    row.keys.clear();
+    ++line_;
+    begin_ += at + 1;
+    return true;
+  }
+#else
+  static_cast<void>(row);
+#endif
+  return false;
+}
+
 DelimitedReader::Status DelimitedReader::Next(TableRow& row) {
+  if (!at_start_ && at_ == 0 && NextInBlocks(row)) return Status::Row;
   for (;;) {
     if (at_start_) {
       const std::size_t unread = end_ - begin_;
@@ -557,9 +619,14 @@ DelimitedReader::Status DelimitedReader::Next(TableRow& row) {
   row.fault = unclosed_ ? TableRow::Fault::UnclosedQuote : TableRow::Fault::None;
   row.keys.clear();
   row.fields.resize(spans_.size());
+  row.verbatim = !unclosed_;
   for (std::size_t j = 0; j < spans_.size(); ++j) {
-    row.fields[j] = {std::string_view(base + spans_[j].start, spans_[j].size),
-                     spans_[j].quoted ? FieldForm::Quoted : FieldForm::Plain};
+    const std::string_view text(base + spans_[j].start, spans_[j].size);
+    row.fields[j] = {text, spans_[j].quoted ? FieldForm::Quoted : FieldForm::Plain};
+    if (!spans_[j].quoted &&
+        (text.find('"') != std::string_view::npos || text.find('\r') != std::string_view::npos)) {
+      row.verbatim = false;
+    }
   }
   line_ += 1 + lines_;
   begin_ += after_;
@@ -568,8 +635,9 @@ DelimitedReader::Status DelimitedReader::Next(TableRow& row) {
   return Status::Row;
 }
 
-void DelimitedReader::Unquote(Field& field) {
-  if (field.form != FieldForm::Quoted || field.text.find('"') == std::string_view::npos) return;
+bool DelimitedReader::Unquote(Field& field) {
+  if (field.form != FieldForm::Quoted || field.text.find('"') == std::string_view::npos)
+    return false;
   // The row's bytes are the reader's own: the value is written over the
   // quoted text, which is never longer.
   char* const start = const_cast<char*>(field.text.data());
@@ -579,6 +647,7 @@ void DelimitedReader::Unquote(Field& field) {
     if (field.text[i] == '"') ++i;
   }
   field = {std::string_view(start, out), FieldForm::Plain};
+  return true;
 }
 
 }  // namespace levorant::cli

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fast_paths.h"
 #include "input.h"
 
 namespace levorant::cli {
@@ -40,6 +41,10 @@ struct TableRow {
   std::vector<Field> fields;
   std::vector<Field> keys;  // JSON Lines: the key of each field (JsonString)
   Fault fault = Fault::None;
+  // CSV: the text is its fields as the CSV writer writes them again, each
+  // quoted field closed and in its quotes, each other one without a quote or
+  // a carriage return, so the text may be copied as it is.
+  bool verbatim = false;
 };
 
 // The value of a field (FieldValue; DecodedFieldValue past its inline case): its text for Plain and
@@ -73,9 +78,16 @@ class DelimitedReader {
 
   // Rewrites a Quoted field of the last row in place as a Plain one (the
   // doubled quotes made single), so that its value needs no other memory.
-  static void Unquote(Field& field);
+  // True if it did so: the row's text is then no longer as it came.
+  static bool Unquote(Field& field);
 
  private:
+  // Next for the common record: all in the buffer, no quote before its line
+  // feed. Blocks of 16 bytes find the separators and the line feed at once,
+  // and the fields are made as they are found. False, with nothing taken,
+  // for any other record.
+  bool NextInBlocks(TableRow& row);
+
   // Scans the record from begin_ for its end, from where the last scan
   // stopped; false when the buffer ends first.
   bool Scan();
@@ -85,6 +97,9 @@ class DelimitedReader {
   LineReader::Source source_;
   Kind kind_;
   char separator_;
+  // A block of the separator, and of the quote (CSV), for NextInBlocks.
+  alignas(BlockSize) char separators_[BlockSize] = {};
+  alignas(BlockSize) char quotes_[BlockSize] = {};
   std::size_t capacity_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0, end_ = 0;

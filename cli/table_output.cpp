@@ -89,23 +89,6 @@ bool CsvNeedsQuotes(std::string_view text) {
   return false;
 }
 
-// Whether a text followed by LinePadding readable bytes holds byte a or b.
-bool PaddedHolds(std::string_view text, char a, char b) {
-#if defined(LEVORANT_CLI_SSE2)
-  const __m128i first = _mm_set1_epi8(a), second = _mm_set1_epi8(b);
-  for (std::size_t i = 0; i < text.size(); i += BlockSize) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    auto found = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(block, first), _mm_cmpeq_epi8(block, second))));
-    if (text.size() - i < BlockSize) found &= (1u << (text.size() - i)) - 1;
-    if (found != 0) return true;
-  }
-  return false;
-#else
-  return text.find(a) != std::string_view::npos || text.find(b) != std::string_view::npos;
-#endif
-}
-
 void WriteCsvQuoted(std::string_view value, OutputBuffer& out) {
   out.Append('"');
   for (std::size_t start = 0;;) {
@@ -253,7 +236,10 @@ bool TableWriter::WriteWhole(std::string_view text, const EstimateNumbers& numbe
   // LinePadding readable bytes, and each number by more than a block of its
   // sentence (SentenceNumbers).
   const auto copy = [&at](std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size(); i += BlockSize) {
+    // The first block whatever the length: most numbers are shorter.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data())));
+    for (std::size_t i = BlockSize; i < bytes.size(); i += BlockSize) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i),
                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i)));
     }
@@ -272,10 +258,12 @@ bool TableWriter::WriteWhole(std::string_view text, const EstimateNumbers& numbe
   };
   copy(text);
 #endif
-  for (const std::string_view number : {numbers.income, numbers.tax, numbers.rate}) {
-    *at++ = separator;
-    copy(number);
-  }
+  *at++ = separator;
+  copy(numbers.income);
+  *at++ = separator;
+  copy(numbers.tax);
+  *at++ = separator;
+  copy(numbers.rate);
   *at++ = '\n';
   out_.Commit(at);
   if (out_.LineByLine()) out_.Flush();
@@ -291,9 +279,9 @@ bool TableWriter::WriteRow(const TableRow& row, const EstimateNumbers* numbers) 
   }
   const char separator = format_ == TableFormat::Csv ? ',' : '\t';
   std::size_t written = 0;
-  if (input_ == format_ && (format_ == TableFormat::Tsv || !PaddedHolds(row.text, '"', '\r'))) {
-    // The row as it came: TSV has nothing to change, and a CSV row without
-    // quotes or carriage returns neither.
+  if (input_ == format_ && (format_ == TableFormat::Tsv || row.verbatim)) {
+    // The row as it came: TSV has nothing to change, and a verbatim CSV row
+    // neither (a quoted field stays quoted as it came).
     written = row.fields.size();
     if (numbers != nullptr && written == columns_.size() && WriteWhole(row.text, *numbers)) {
       return true;

@@ -217,6 +217,60 @@ class Generated(unittest.TestCase):
                 self.assertEqual(got[0], header + ESTIMATE)
                 self.assertEqual(got[1:], [row + list(oracle("2", row[1])) for row in rows])
 
+    def test_csv_rows_come_out_byte_for_byte(self):
+        # Each field made with the form it comes out in: a quoted field stays
+        # as it came, an unquoted one is quoted only where CSV needs it (a
+        # quote or a carriage return in it). Rows as they came are copied
+        # whole, the others written field by field: the bytes must be the
+        # same either way, wherever the quotes, carriage returns and line
+        # ends fall in the reader's blocks.
+        rng = random.Random(21)
+
+        def plain():
+            pieces = ["x" * rng.randrange(0, 40), "a\rb", 'q"q', "\u00e9", " ", ""]
+            value = "".join(rng.choice(pieces) for _ in range(rng.randrange(0, 3)))
+            needs = '"' in value or "\r" in value
+            return value, '"' + value.replace('"', '""') + '"' if needs else value
+
+        def quoted():
+            pieces = [",", '""', "\r\n", "\n", "\r", "x" * rng.randrange(0, 40), "\u20ac"]
+            raw = '"' + "".join(rng.choice(pieces) for _ in range(rng.randrange(0, 4))) + '"'
+            if rng.random() < 0.2:  # text after the closing quote: an unquoted field
+                raw += "c"
+                return raw, '"' + raw.replace('"', '""') + '"'
+            return raw, raw
+
+        def income():
+            value = random_income(rng)
+            if rng.random() < 0.3:
+                value = value[:1] + '"' + value[1:]  # a doubled quote, unquoted in place
+            if rng.random() < 0.5 or "," in value or '"' in value:
+                raw = '"' + value.replace('"', '""') + '"'
+                return value, raw, raw
+            return value, value, value
+
+        header = ["note", "income", "other"]
+        for trial in range(TRIALS):
+            text, bad = ",".join(header) + "\n", False
+            expected = [",".join(header + ESTIMATE) + "\n"]
+            for _ in range(rng.randrange(1, 300)):
+                value, raw, out = income()
+                fields = [rng.choice([plain, quoted])(), (raw, out), rng.choice([plain, quoted])()]
+                count = rng.choice([len(header)] * 8 + [1, 2, 4])
+                fields = (fields + [plain() for _ in range(count)])[:count]
+                text += ",".join(raw for raw, _ in fields) + rng.choice(["\n", "\r\n"])
+                row = ",".join(out for _, out in fields) + "," * max(0, len(header) - count)
+                if count == len(header):
+                    row += "," + ",".join(oracle("2", value))
+                else:
+                    row += ",,,"
+                    bad = True
+                expected.append(row + "\n")
+            with self.subTest(trial=trial):
+                result = run(["--input=csv", "2"], text.encode())
+                self.assertEqual(result.returncode, 1 if bad else 0, result.stderr)
+                self.assertEqual(result.stdout.decode(), "".join(expected))
+
     def test_json_lines_of_every_kind(self):
         rng = random.Random(20)
         for trial in range(TRIALS):
