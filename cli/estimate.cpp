@@ -117,6 +117,15 @@ struct SentenceCursor {
   }
 };
 
+// The internal error of a sentence that cannot be read, out of the way of
+// SentenceNumbers, which every row of a tabular format calls.
+[[gnu::noinline]] void ReportUnreadSentence(std::string_view text, OutputBuffer& messages) {
+  std::string message = "levorant: internal error: the library's sentence cannot be read: ";
+  AppendQuoted(text, message);
+  messages.Append(message);
+  messages.EndLine();
+}
+
 }  // namespace
 
 const char* StrictProblem(std::string_view text) {
@@ -149,10 +158,7 @@ bool SentenceNumbers(const LevorantChar* sentence, std::string& utf8, EstimateNu
   }
   const std::string_view text(utf8.data(), size);
   if (ReadEstimateSentence(text, numbers)) return true;
-  std::string message = "levorant: internal error: the library's sentence cannot be read: ";
-  AppendQuoted(text, message);
-  messages.Append(message);
-  messages.EndLine();
+  ReportUnreadSentence(text, messages);
   return false;
 }
 

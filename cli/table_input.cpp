@@ -635,9 +635,8 @@ DelimitedReader::Status DelimitedReader::Next(TableRow& row) {
   return Status::Row;
 }
 
-bool DelimitedReader::Unquote(Field& field) {
-  if (field.form != FieldForm::Quoted || field.text.find('"') == std::string_view::npos)
-    return false;
+bool DelimitedReader::UnquoteQuoted(Field& field) {
+  if (field.text.find('"') == std::string_view::npos) return false;
   // The row's bytes are the reader's own: the value is written over the
   // quoted text, which is never longer.
   char* const start = const_cast<char*>(field.text.data());

@@ -79,7 +79,9 @@ class DelimitedReader {
   // Rewrites a Quoted field of the last row in place as a Plain one (the
   // doubled quotes made single), so that its value needs no other memory.
   // True if it did so: the row's text is then no longer as it came.
-  static bool Unquote(Field& field);
+  static bool Unquote(Field& field) {
+    return field.form == FieldForm::Quoted && UnquoteQuoted(field);  // most fields: inline
+  }
 
  private:
   // Next for the common record: all in the buffer, no quote before its line
@@ -87,6 +89,8 @@ class DelimitedReader {
   // and the fields are made as they are found. False, with nothing taken,
   // for any other record.
   bool NextInBlocks(TableRow& row);
+  // Unquote for a Quoted field.
+  static bool UnquoteQuoted(Field& field);
 
   // Scans the record from begin_ for its end, from where the last scan
   // stopped; false when the buffer ends first.

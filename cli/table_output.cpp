@@ -129,7 +129,8 @@ TableWriter::TableWriter(TableFormat format, TableFormat input,
       input_(input),
       columns_(columns),
       estimate_names_(EstimateColumnNames(columns)),
-      out_(out) {
+      out_(out),
+      whole_rows_(input == format && format != TableFormat::Jsonl) {
   for (std::size_t k = 0; k < estimate_names_.size(); ++k) {
     StringSink sink{json_estimate_keys_[k]};
     sink.Append(',');
@@ -271,6 +272,12 @@ bool TableWriter::WriteWhole(std::string_view text, const EstimateNumbers& numbe
 }
 
 bool TableWriter::WriteRow(const TableRow& row, const EstimateNumbers* numbers) {
+  // The common row first: one that stays as it came (see below), whole, with
+  // its numbers.
+  if (whole_rows_ && (row.verbatim || format_ == TableFormat::Tsv) && numbers != nullptr &&
+      row.fields.size() == columns_.size() && WriteWhole(row.text, *numbers)) {
+    return true;
+  }
   changed_ = false;
   if (format_ == TableFormat::Jsonl) {
     WriteJsonRow(row, numbers);
@@ -283,9 +290,6 @@ bool TableWriter::WriteRow(const TableRow& row, const EstimateNumbers* numbers) 
     // The row as it came: TSV has nothing to change, and a verbatim CSV row
     // neither (a quoted field stays quoted as it came).
     written = row.fields.size();
-    if (numbers != nullptr && written == columns_.size() && WriteWhole(row.text, *numbers)) {
-      return true;
-    }
     out_.Append(row.text);
   } else if (input_ != TableFormat::Jsonl) {
     for (const Field& field : row.fields) {

@@ -64,6 +64,7 @@ class TableWriter {
   std::array<std::string, 3> json_estimate_keys_;
   OutputBuffer& out_;
   std::string scratch_;
+  bool whole_rows_;  // CSV or TSV in the form it came in: a row may be copied whole
   bool changed_ = false;
 };
 
