@@ -1,5 +1,6 @@
 // Quoting: a text shown in a message so that none of its characters can act
-// on the terminal, and the hexadecimal digits of every escape the host writes.
+// on the terminal, the escape of a character in a JSON string, and the
+// hexadecimal digits of every escape the host writes.
 #ifndef LEVORANT_CLI_QUOTING_H
 #define LEVORANT_CLI_QUOTING_H
 
@@ -17,6 +18,42 @@ enum class HexCase { Lower, Upper };
 inline char HexDigit(unsigned value, HexCase letters) {
   constexpr char HexDigits[] = "0123456789abcdef0123456789ABCDEF";
   return HexDigits[(value & 0xF) + (letters == HexCase::Upper ? 16 : 0)];
+}
+
+// Appends the JSON escape (RFC 8259) of a character below U+00A0 that a JSON
+// string does not hold as it is (a quote, a backslash, a C0 or C1 control or
+// DEL): \" \\ \b \f \n \r \t, else \u00xx. Sink: anything with Append of a
+// char and of a std::string_view (an OutputBuffer, a string's adapter).
+template <typename Sink>
+void AppendJsonEscape(unsigned c, Sink& out) {
+  switch (c) {
+    case '"':
+      out.Append("\\\"");
+      return;
+    case '\\':
+      out.Append("\\\\");
+      return;
+    case '\b':
+      out.Append("\\b");
+      return;
+    case '\f':
+      out.Append("\\f");
+      return;
+    case '\n':
+      out.Append("\\n");
+      return;
+    case '\r':
+      out.Append("\\r");
+      return;
+    case '\t':
+      out.Append("\\t");
+      return;
+    default: {
+      const char escape[] = {
+          '\\', 'u', '0', '0', HexDigit(c >> 4, HexCase::Lower), HexDigit(c, HexCase::Lower)};
+      out.Append(std::string_view(escape, sizeof escape));
+    }
+  }
 }
 
 // A message shows at most this many characters of a text; a longer text shows

@@ -60,12 +60,6 @@ bool CsvNeedsQuotes(const LevorantChar* text, std::size_t units) {
   return false;
 }
 
-void WriteJsonEscape(char16_t unit, OutputBuffer& out) {
-  const char escape[] = {
-      '\\', 'u', '0', '0', HexDigit(unit >> 4u, HexCase::Lower), HexDigit(unit, HexCase::Lower)};
-  out.Append(std::string_view(escape, sizeof escape));
-}
-
 // A member after the first: the key and a number of the sentence, ASCII both,
 // nothing to escape.
 void WriteJsonNumber(std::string_view key, std::string_view number, OutputBuffer& out) {
@@ -170,34 +164,10 @@ void WriteJsonString(const LevorantChar* text, std::size_t units, OutputBuffer& 
       continue;
     }
     ++i;
-    switch (unit) {
-      case '"':
-        out.Append("\\\"");
-        break;
-      case '\\':
-        out.Append("\\\\");
-        break;
-      case '\b':
-        out.Append("\\b");
-        break;
-      case '\f':
-        out.Append("\\f");
-        break;
-      case '\n':
-        out.Append("\\n");
-        break;
-      case '\r':
-        out.Append("\\r");
-        break;
-      case '\t':
-        out.Append("\\t");
-        break;
-      default:
-        if (IsControl(unit)) {
-          WriteJsonEscape(unit, out);
-        } else {
-          out.Append(static_cast<char>(unit));
-        }
+    if (unit == '"' || unit == '\\' || IsControl(unit)) {
+      AppendJsonEscape(unit, out);
+    } else {
+      out.Append(static_cast<char>(unit));
     }
   }
   out.Append('"');

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "quoting.h"
 #include "utf8.h"
 
 namespace levorant::cli {
@@ -17,7 +18,6 @@ struct StringSink {
 
 template <typename Sink>
 void AppendJsonStringTo(std::string_view text, Sink& out) {
-  constexpr char HexDigits[] = "0123456789abcdef";
   out.Append('"');
   std::size_t i = 0, run = 0;  // a run of bytes that are written as they are
   const auto flush = [&] {
@@ -37,8 +37,7 @@ void AppendJsonStringTo(std::string_view text, Sink& out) {
       i = start;
       flush();
       if (valid) {
-        const char escape[] = {'\\', 'u', '0', '0', HexDigits[c >> 4], HexDigits[c & 0xF]};
-        out.Append(std::string_view(escape, sizeof escape));
+        AppendJsonEscape(c, out);  // a C1 control
       } else {
         out.Append("\xEF\xBF\xBD");  // U+FFFD
       }
@@ -47,33 +46,7 @@ void AppendJsonStringTo(std::string_view text, Sink& out) {
       continue;
     }
     flush();
-    switch (byte) {
-      case '"':
-        out.Append("\\\"");
-        break;
-      case '\\':
-        out.Append("\\\\");
-        break;
-      case '\b':
-        out.Append("\\b");
-        break;
-      case '\f':
-        out.Append("\\f");
-        break;
-      case '\n':
-        out.Append("\\n");
-        break;
-      case '\r':
-        out.Append("\\r");
-        break;
-      case '\t':
-        out.Append("\\t");
-        break;
-      default: {
-        const char escape[] = {'\\', 'u', '0', '0', HexDigits[byte >> 4], HexDigits[byte & 0xF]};
-        out.Append(std::string_view(escape, sizeof escape));
-      }
-    }
+    AppendJsonEscape(byte, out);
     run = ++i;
   }
   flush();
