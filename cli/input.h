@@ -11,15 +11,14 @@
 
 #include "fast_paths.h"
 #include "levorant.h"
+#include "read_buffer.h"
 #include "utf8.h"
 
 namespace levorant::cli {
 
 class LineReader {
  public:
-  // Reads at most `size` bytes into data: the bytes read, 0 at the end, -1 on
-  // an error (errno says why). ReadStandardInput, or a test's own source.
-  using Source = long (*)(char* data, std::size_t size);
+  using Source = ReadBuffer::Source;
 
   explicit LineReader(Source source);
 
@@ -32,8 +31,8 @@ class LineReader {
   // says why); Line and End never follow.
   Status Next(std::string_view& line) {
     // The common case inline: the next newline is in the buffer already.
-    const char* const start = buffer_.get() + begin_;
-    const std::size_t unread = end_ - begin_;
+    const char* const start = in_.Unread();
+    const std::size_t unread = in_.UnreadSize();
     std::size_t length = unread;
 #if defined(LEVORANT_CLI_SSE2)
     // A short line: its newline in the next block (a newline past the unread
@@ -48,7 +47,7 @@ class LineReader {
       if (newline == nullptr) return NextAfterFill(line);
       length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
     }
-    begin_ += length + 1;
+    in_.Consume(length + 1);
     scanned_ = 0;
     line = Line(start, length);
     return Status::Line;
@@ -64,26 +63,13 @@ class LineReader {
   // Next, when the buffer holds no newline after the unread bytes.
   Status NextAfterFill(std::string_view& line);
 
-  // Reads more input after the unread bytes, moving them to the front of the
-  // buffer first and growing it only if they fill it. False on an error.
-  bool Fill();
-
-  // The LinePadding bytes after those read, which blocks read, set to 0.
-  void ClearPadding() { std::memset(buffer_.get() + end_, 0, LinePadding); }
-
   // Skips a byte-order mark at the start once enough bytes are there to tell;
   // false while the bytes so far may still begin one.
   bool SkipByteOrderMark();
 
-  Source source_;
-  std::size_t capacity_ = 0;  // usable bytes, without the padding
-  std::unique_ptr<char[]> buffer_;
-  std::size_t begin_ = 0;    // first unread byte
-  std::size_t end_ = 0;      // end of the bytes read
-  std::size_t scanned_ = 0;  // bytes from begin_ known to hold no "\n"
+  ReadBuffer in_;
+  std::size_t scanned_ = 0;  // unread bytes known to hold no "\n"
   bool at_start_ = true;     // a byte-order mark may still be skipped
-  bool at_end_ = false;
-  bool failed_ = false;
 };
 
 // An income as typed and in the form that TaxCalculator takes.

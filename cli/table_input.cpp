@@ -6,8 +6,6 @@
 namespace levorant::cli {
 namespace {
 
-constexpr std::size_t FirstCapacity = std::size_t{1} << 16;
-
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 // JSON ---------------------------------------------------------------------------
@@ -338,47 +336,16 @@ LineReader::Status JsonLinesReader::Next(TableRow& row) {
 
 // DelimitedReader ------------------------------------------------------------------
 
-// As LineReader's: uninitialized, so a long record's pages cost memory only
-// as its bytes arrive; the padding after the bytes read is cleared.
 DelimitedReader::DelimitedReader(LineReader::Source source, Kind kind)
-    : source_(source),
-      kind_(kind),
-      separator_(kind == Kind::Csv ? ',' : '\t'),
-      capacity_(FirstCapacity),
-      buffer_(new char[FirstCapacity + LinePadding]) {
+    : in_(source), kind_(kind), separator_(kind == Kind::Csv ? ',' : '\t') {
   std::memset(separators_, separator_, sizeof separators_);
   // TSV has no quotes: a line feed stands for one, which no field holds.
   std::memset(quotes_, kind == Kind::Csv ? '"' : '\n', sizeof quotes_);
-  ClearPadding();
-}
-
-void DelimitedReader::ClearPadding() { std::memset(buffer_.get() + end_, 0, LinePadding); }
-
-bool DelimitedReader::Fill() {
-  const std::size_t unread = end_ - begin_;
-  if (begin_ > 0) {
-    std::memmove(buffer_.get(), buffer_.get() + begin_, unread);
-    begin_ = 0, end_ = unread;
-  }
-  if (end_ == capacity_) {
-    // Twice the room: a record of n bytes costs O(n) copying and about 2n
-    // bytes of address space, of which only what is read is touched.
-    const std::size_t capacity = 2 * capacity_;
-    std::unique_ptr<char[]> grown(new char[capacity + LinePadding]);
-    std::memcpy(grown.get(), buffer_.get(), end_);
-    buffer_ = std::move(grown);
-    capacity_ = capacity;
-  }
-  const long got = source_(buffer_.get() + end_, capacity_ - end_);
-  if (got > 0) end_ += static_cast<std::size_t>(got);
-  if (got == 0) at_end_ = true;
-  ClearPadding();
-  return got >= 0;
 }
 
 bool DelimitedReader::Scan() {
-  const char* const base = buffer_.get() + begin_;
-  const std::size_t size = end_ - begin_;
+  const char* const base = in_.Unread();
+  const std::size_t size = in_.UnreadSize();
   const char separator = separator_;
   const bool csv = kind_ == Kind::Csv;
   std::size_t i = at_;
@@ -481,7 +448,7 @@ bool DelimitedReader::Scan() {
         std::size_t newline = i;
         bool line_end = c == '\n';
         if (c == '\r') {
-          if (i + 1 == size && !at_end_) {
+          if (i + 1 == size && !in_.AtEnd()) {
             at_ = i;
             return false;  // a line feed may follow
           }
@@ -510,7 +477,7 @@ bool DelimitedReader::Scan() {
     break;
   }
   at_ = i;
-  if (!at_end_) return false;
+  if (!in_.AtEnd()) return false;
   // The input ends the record.
   switch (state_) {
     case State::FieldStart:
@@ -536,8 +503,8 @@ bool DelimitedReader::Scan() {
 
 bool DelimitedReader::NextInBlocks(TableRow& row) {
 #if defined(LEVORANT_CLI_SSE2)
-  const char* const base = buffer_.get() + begin_;
-  const std::size_t size = end_ - begin_;
+  const char* const base = in_.Unread();
+  const std::size_t size = in_.UnreadSize();
   const __m128i separators = _mm_load_si128(reinterpret_cast<const __m128i*>(separators_)),
                 quotes = _mm_load_si128(reinterpret_cast<const __m128i*>(quotes_)),
                 newlines = _mm_set1_epi8('\n'), returns = _mm_set1_epi8('\r');
@@ -552,7 +519,7 @@ bool DelimitedReader::NextInBlocks(TableRow& row) {
     fields[count++] = {std::string_view(base + field_start, stop - field_start), FieldForm::Plain};
   };
   unsigned returned = 0;  // any carriage return before the line feed
-  // The bytes past those read are cleared (ClearPadding): no separator, line
+  // The bytes past those read are cleared (ReadBuffer): no separator, line
   // feed, quote or carriage return is found there, so no mask is needed.
   for (std::size_t i = 0; i < size; i += BlockSize) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
@@ -583,7 +550,7 @@ bool DelimitedReader::NextInBlocks(TableRow& row) {
     row.verbatim = returned == 0 || row.text.find('\r') == std::string_view::npos;
     row.keys.clear();
     ++line_;
-    begin_ += at + 1;
+    in_.Consume(at + 1);
     return true;
   }
 #else
@@ -596,24 +563,23 @@ DelimitedReader::Status DelimitedReader::Next(TableRow& row) {
   if (!at_start_ && at_ == 0 && NextInBlocks(row)) return Status::Row;
   for (;;) {
     if (at_start_) {
-      const std::size_t unread = end_ - begin_;
-      if (unread < ByteOrderMark.size() && !at_end_) {
-        if (!Fill()) at_end_ = failed_ = true;
+      const std::size_t unread = in_.UnreadSize();
+      if (unread < ByteOrderMark.size() && !in_.AtEnd()) {
+        in_.Fill();
         continue;
       }
-      if (std::string_view(buffer_.get() + begin_, unread).substr(0, ByteOrderMark.size()) ==
-          ByteOrderMark) {
-        begin_ += ByteOrderMark.size();
+      if (std::string_view(in_.Unread(), unread).substr(0, ByteOrderMark.size()) == ByteOrderMark) {
+        in_.Consume(ByteOrderMark.size());
       }
       at_start_ = false;
     }
-    if (at_end_ && begin_ == end_ && at_ == 0 && spans_.empty()) {
-      return failed_ ? Status::Error : Status::End;
+    if (in_.AtEnd() && in_.UnreadSize() == 0 && at_ == 0 && spans_.empty()) {
+      return in_.Failed() ? Status::Error : Status::End;
     }
     if (Scan()) break;
-    if (!Fill()) at_end_ = failed_ = true;
+    in_.Fill();
   }
-  char* const base = buffer_.get() + begin_;
+  char* const base = in_.Unread();
   row.line = line_;
   row.text = std::string_view(base, record_end_);
   row.fault = unclosed_ ? TableRow::Fault::UnclosedQuote : TableRow::Fault::None;
@@ -629,7 +595,7 @@ DelimitedReader::Status DelimitedReader::Next(TableRow& row) {
     }
   }
   line_ += 1 + lines_;
-  begin_ += after_;
+  in_.Consume(after_);
   spans_.clear();
   at_ = 0, field_start_ = 0, lines_ = 0, state_ = State::FieldStart, unclosed_ = false;
   return Status::Row;

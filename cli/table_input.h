@@ -13,6 +13,7 @@
 
 #include "fast_paths.h"
 #include "input.h"
+#include "read_buffer.h"
 
 namespace levorant::cli {
 
@@ -92,26 +93,21 @@ class DelimitedReader {
   // Unquote for a Quoted field.
   static bool UnquoteQuoted(Field& field);
 
-  // Scans the record from begin_ for its end, from where the last scan
+  // Scans the record from the first unread byte for its end, from where the last scan
   // stopped; false when the buffer ends first.
   bool Scan();
-  bool Fill();
-  void ClearPadding();
 
-  LineReader::Source source_;
+  ReadBuffer in_;
   Kind kind_;
   char separator_;
   // A block of the separator, and of the quote (CSV), for NextInBlocks.
   alignas(BlockSize) char separators_[BlockSize] = {};
   alignas(BlockSize) char quotes_[BlockSize] = {};
-  std::size_t capacity_ = 0;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t begin_ = 0, end_ = 0;
-  bool at_start_ = true, at_end_ = false, failed_ = false;
-  std::size_t line_ = 1;  // the line that begin_ is on
+  bool at_start_ = true;
+  std::size_t line_ = 1;  // the line that the first unread byte is on
 
-  // The scan of the record at begin_, in offsets from begin_ (the buffer may
-  // move while a record is read).
+  // The scan of the record at the first unread byte, in offsets from it (the
+  // buffer may move while a record is read).
   struct FieldSpan {
     std::size_t start, size;
     bool quoted;
