@@ -162,6 +162,42 @@ FilingType NamedInUcs4(const char* item, std::size_t units) {
   return levorant::brackets::FilingTypeNamed(std::string_view(name, units)).value_or(0);
 }
 
+// One element of a buffer, which need not be aligned for its type (a
+// view of a record array, or a slice of bytes, may hold it anywhere).
+template <typename T>
+T Load(const char* item) {
+  T value;
+  std::memcpy(&value, item, sizeof value);
+  return value;
+}
+
+// A signed or unsigned integer element of 1, 2, 4 or 8 bytes.
+long long SignedItem(const char* item, std::size_t size) {
+  switch (size) {
+    case 1:
+      return Load<std::int8_t>(item);
+    case 2:
+      return Load<std::int16_t>(item);
+    case 4:
+      return Load<std::int32_t>(item);
+    default:
+      return Load<std::int64_t>(item);
+  }
+}
+
+unsigned long long UnsignedItem(const char* item, std::size_t size) {
+  switch (size) {
+    case 1:
+      return Load<std::uint8_t>(item);
+    case 2:
+      return Load<std::uint16_t>(item);
+    case 4:
+      return Load<std::uint32_t>(item);
+    default:
+      return Load<std::uint64_t>(item);
+  }
+}
+
 FilingType TypeOfNumber(long long number) {
   return number >= levorant::brackets::Single && number <= levorant::brackets::HeadOfHousehold
              ? static_cast<FilingType>(number)
@@ -174,19 +210,11 @@ FilingType BufferFilingType(const Column& column, Py_ssize_t row) {
   const auto size = static_cast<std::size_t>(column.view.itemsize);
   switch (column.element) {
     case Element::Signed: {
-      long long value = 0;
-      if (size == 1) value = *reinterpret_cast<const std::int8_t*>(item);
-      if (size == 2) value = *reinterpret_cast<const std::int16_t*>(item);
-      if (size == 4) value = *reinterpret_cast<const std::int32_t*>(item);
-      if (size == 8) value = *reinterpret_cast<const std::int64_t*>(item);
+      const long long value = SignedItem(item, size);
       return TypeOfNumber(value);
     }
     case Element::Unsigned: {
-      unsigned long long value = 0;
-      if (size == 1) value = *reinterpret_cast<const std::uint8_t*>(item);
-      if (size == 2) value = *reinterpret_cast<const std::uint16_t*>(item);
-      if (size == 4) value = *reinterpret_cast<const std::uint32_t*>(item);
-      if (size == 8) value = *reinterpret_cast<const std::uint64_t*>(item);
+      const unsigned long long value = UnsignedItem(item, size);
       return value <= 4 ? TypeOfNumber(static_cast<long long>(value)) : 0;
     }
     case Element::Ucs4:
@@ -257,26 +285,18 @@ bool EstimateBufferRow(Rows& rows, Py_ssize_t row, FilingType type, const Column
   const auto size = static_cast<std::size_t>(column.view.itemsize);
   switch (column.element) {
     case Element::Float64:
-      return rows.WriteRead(row, type, *reinterpret_cast<const double*>(item));
+      return rows.WriteRead(row, type, Load<double>(item));
     case Element::Float32:
       // A NumPy float32 reads as the Python float of its value.
-      return rows.WriteRead(row, type, static_cast<double>(*reinterpret_cast<const float*>(item)));
+      return rows.WriteRead(row, type, static_cast<double>(Load<float>(item)));
     case Element::Signed: {
-      long long value = 0;
-      if (size == 1) value = *reinterpret_cast<const std::int8_t*>(item);
-      if (size == 2) value = *reinterpret_cast<const std::int16_t*>(item);
-      if (size == 4) value = *reinterpret_cast<const std::int32_t*>(item);
-      if (size == 8) value = *reinterpret_cast<const std::int64_t*>(item);
+      const long long value = SignedItem(item, size);
       // The text of an integer reads as the double nearest to it, which the
       // conversion gives in the default environment.
       return rows.WriteRead(row, type, static_cast<double>(value));
     }
     case Element::Unsigned: {
-      unsigned long long value = 0;
-      if (size == 1) value = *reinterpret_cast<const std::uint8_t*>(item);
-      if (size == 2) value = *reinterpret_cast<const std::uint16_t*>(item);
-      if (size == 4) value = *reinterpret_cast<const std::uint32_t*>(item);
-      if (size == 8) value = *reinterpret_cast<const std::uint64_t*>(item);
+      const unsigned long long value = UnsignedItem(item, size);
       return rows.WriteRead(row, type, static_cast<double>(value));
     }
     case Element::Ucs4: {

@@ -106,19 +106,26 @@ bool CheckArgumentCount(const char* name, Py_ssize_t count) {
   return false;
 }
 
+// The filing-type argument of a call: a number, or a name of one; false
+// with the exception set for anything else.
+bool ReadFilingTypeArgument(PyObject* object, std::int32_t* type) {
+  switch (ReadFilingTypeObject(object, -1, type)) {
+    case FilingTypeObject::Number:
+    case FilingTypeObject::Named:
+      return true;
+    case FilingTypeObject::NoType:
+      SetNoFilingTypeName(object);
+      return false;
+    case FilingTypeObject::Error:
+      return false;
+  }
+  return false;
+}
+
 PyObject* TaxCalculatorFunction(PyObject*, PyObject* const* args, Py_ssize_t count) {
   if (!CheckArgumentCount("tax_calculator", count)) return nullptr;
   std::int32_t type = 0;
-  switch (ReadFilingTypeObject(args[0], -1, &type)) {
-    case FilingTypeObject::Number:
-    case FilingTypeObject::Named:
-      break;
-    case FilingTypeObject::NoType:
-      SetNoFilingTypeName(args[0]);
-      return nullptr;
-    case FilingTypeObject::Error:
-      return nullptr;
-  }
+  if (!ReadFilingTypeArgument(args[0], &type)) return nullptr;
   if (args[1] == Py_None) return SentenceObject(TaxCalculator(type, nullptr));
   IncomeSource source{};
   Kept kept;
@@ -146,16 +153,7 @@ PyObject* TaxCalculatorFunction(PyObject*, PyObject* const* args, Py_ssize_t cou
 PyObject* EstimateFunction(PyObject*, PyObject* const* args, Py_ssize_t count) {
   if (!CheckArgumentCount("estimate", count)) return nullptr;
   std::int32_t type = 0;
-  switch (ReadFilingTypeObject(args[0], -1, &type)) {
-    case FilingTypeObject::Number:
-    case FilingTypeObject::Named:
-      break;
-    case FilingTypeObject::NoType:
-      SetNoFilingTypeName(args[0]);
-      return nullptr;
-    case FilingTypeObject::Error:
-      return nullptr;
-  }
+  if (!ReadFilingTypeArgument(args[0], &type)) return nullptr;
   if (!levorant::brackets::IsFilingType(type)) {
     PyErr_Format(PyExc_ValueError, "filing_type %d is not a filing type (1 to 4)",
                  static_cast<int>(type));

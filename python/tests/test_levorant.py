@@ -417,6 +417,10 @@ class ColumnsTest(unittest.TestCase):
             ("float16", halves, [float(x) for x in halves]),
             ("big-endian float64", doubles.astype(">f8"), finite),
             ("strided", doubles[::3], finite[::3]),
+            # A view one byte into a buffer: no element is aligned for its type.
+            ("unaligned float64", numpy.frombuffer(b"\0" + doubles.tobytes(), numpy.float64, offset=1), finite),
+            ("unaligned int64", numpy.frombuffer(b"\0" + int_rows.tobytes(), numpy.int64, offset=1),
+             [int(x) for x in int_rows]),
             ("int64", int_rows, [int(x) for x in int_rows]),
             ("uint64", numpy.array([2**64 - 1, 2**63, 0, 12345], dtype=numpy.uint64), [2**64 - 1, 2**63, 0, 12345]),
             ("int32", int_rows.astype(numpy.int32), [int(x) for x in int_rows.astype(numpy.int32)]),
