@@ -229,6 +229,19 @@ describe('keyboard alone', () => {
   });
 });
 
+/**
+ * Sets the window's size and waits until the chart is drawn at its frame's
+ * new width: the page redraws it from a ResizeObserver, after the resize, so
+ * until then its labels may be the old ones, and leave the page as they are read.
+ */
+async function resizeChart(page, width) {
+  await page.setViewportSize({ width, height: 900 });
+  await page.waitForFunction(() => {
+    const chart = document.getElementById('chart');
+    return Number(chart.getAttribute('width')) === document.getElementById('chart-frame').clientWidth;
+  });
+}
+
 /** The centres of the chart's tick labels on one axis, as [value, pixels]. */
 async function ticks(page, axis) {
   const labels = page.locator(axis === 'x' ? '.chart-axis text[text-anchor="middle"]' : '.chart-axis text[text-anchor="end"]');
@@ -330,7 +343,7 @@ describe('the chart', () => {
     const problems = [];
     // 390 px, a phone's width, among them.
     for (let width = 310; width <= 1290; width += 40) {
-      await page.setViewportSize({ width, height: 900 });
+      await resizeChart(page, width);
       for (const [type, name] of Object.entries(FILING_TYPE_NAMES)) {
         await page.getByLabel('Filing type').selectOption({ label: name });
         const where = `${width} px, ${name}`;
