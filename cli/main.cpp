@@ -73,21 +73,20 @@ int UsageError(const levorant::cli::CommandLine& command, OutputBuffer& out,
   return Finish(out, messages, ExitUsage, text);
 }
 
-// Estimates the incomes of the command line; false on an internal error.
-bool EstimateArguments(const std::vector<std::string>& args,
+// Estimates the incomes of the command line.
+void EstimateArguments(const std::vector<std::string>& args,
                        const std::vector<std::size_t>& incomes,
                        levorant::cli::IncomeEstimator& estimator, const OutputBuffer& out) {
   levorant::cli::IncomeDecoder decoder;
   for (const std::size_t i : incomes) {
     if (out.Failed()) break;
-    if (!estimator.EstimateArgument(decoder.Argument(args[i]), i)) return false;
+    estimator.EstimateArgument(decoder.Argument(args[i]), i);
   }
-  return true;
 }
 
 // Estimates every line of standard input, until the end, a read error (then
-// read_error is errno) or a write error; false on an internal error.
-bool EstimateLines(levorant::cli::IncomeEstimator& estimator, const OutputBuffer& out,
+// read_error is errno) or a write error.
+void EstimateLines(levorant::cli::IncomeEstimator& estimator, const OutputBuffer& out,
                    int& read_error) {
   levorant::cli::LineReader reader(levorant::cli::ReadStandardInput);
   levorant::cli::IncomeDecoder decoder;
@@ -95,8 +94,8 @@ bool EstimateLines(levorant::cli::IncomeEstimator& estimator, const OutputBuffer
   for (;;) {
     const auto status = reader.Next(line);
     if (status == levorant::cli::LineReader::Status::Error) read_error = errno;
-    if (status != levorant::cli::LineReader::Status::Line || out.Failed()) return true;
-    if (!estimator.EstimateLine(decoder.Line(line))) return false;
+    if (status != levorant::cli::LineReader::Status::Line || out.Failed()) return;
+    estimator.EstimateLine(decoder.Line(line));
   }
 }
 
@@ -115,7 +114,6 @@ int RunTable(const levorant::cli::CommandLine& command, OutputBuffer& out, Outpu
     case levorant::cli::TableOutcome::Done:
       return Finish(out, messages, ExitOk);
     case levorant::cli::TableOutcome::Reported:
-    case levorant::cli::TableOutcome::InternalError:
       return Finish(out, messages, ExitFailure);
     case levorant::cli::TableOutcome::ReadError:
       return Finish(out, messages, ExitFailure, "cannot read the input", errno);
@@ -140,17 +138,15 @@ int RunLines(const levorant::cli::CommandLine& command, const std::vector<std::s
   using levorant::cli::RecordFormat;
   if (command.format == RecordFormat::Csv || command.format == RecordFormat::Tsv)
     levorant::cli::WriteCsvHeader(out, command.format == RecordFormat::Tsv ? '\t' : ',');
-  bool internal_error = false;
   int read_error = 0;
   if (!command.incomes.empty()) {
-    internal_error = !EstimateArguments(args, command.incomes, estimator, out);
+    EstimateArguments(args, command.incomes, estimator, out);
   } else {
-    internal_error = !EstimateLines(estimator, out, read_error);
+    EstimateLines(estimator, out, read_error);
   }
   if (read_error != 0)
     return Finish(out, messages, ExitFailure, "cannot read the input", read_error);
-  const bool failed = internal_error || estimator.Reported();
-  return Finish(out, messages, failed ? ExitFailure : ExitOk);
+  return Finish(out, messages, estimator.Reported() ? ExitFailure : ExitOk);
 }
 
 int Run(const std::vector<std::string>& args, OutputBuffer& out, OutputBuffer& messages) {

@@ -110,8 +110,8 @@ class TableRun {
     return true;
   }
 
-  // Estimates one row and writes it; false on an internal error.
-  bool Row(TableRow& row);
+  // Estimates one row and writes it.
+  void Row(TableRow& row);
 
   bool Reported() const { return reported_; }
 
@@ -143,6 +143,13 @@ class TableRun {
     AppendQuoted(row.text, Report(row));
     message_ += ' ';
     message_ += reason;
+    SendReport();
+  }
+
+  // Reports strict mode's problem with the row's income, and what it reads as.
+  void ReportStrict(const TableRow& row, std::string_view typed, const char* problem,
+                    const EstimateNumbers& numbers) {
+    AppendStrictReport(typed, problem, IncomeInWords(numbers.income), Report(row));
     SendReport();
   }
 
@@ -216,7 +223,8 @@ class TableRun {
   std::size_t income_ = None, filing_ = None;  // the columns of CSV and TSV
   std::size_t income_hint_ = 0, filing_hint_ = 0;
   IncomeDecoder decoder_;
-  std::string value_, key_, sentence_, message_;
+  EstimateTexts texts_;
+  std::string value_, key_, message_;
   bool reported_ = false;
 };
 
@@ -288,12 +296,12 @@ bool TableRun::Find(TableRow& row, Field*& income, std::int32_t& type) {
   return true;
 }
 
-bool TableRun::Row(TableRow& row) {
+void TableRun::Row(TableRow& row) {
   Field* income = nullptr;
   std::int32_t type = 0;
   if (!Find(row, income, type)) {
     Write(row, nullptr, nullptr);
-    return true;
+    return;
   }
   // A JSON string with escapes is decoded into value_; every other income is
   // its text in the reader's buffer, which is padded for the decoder.
@@ -301,20 +309,15 @@ bool TableRun::Row(TableRow& row) {
   const IncomeText text = typed.data() == value_.data() && !value_.empty()
                               ? decoder_.Argument(typed)
                               : decoder_.Line(typed);
-  const LevorantChar* const sentence = TaxCalculator(type, text.utf16);
   const char* const problem = options_.strict ? StrictProblem(typed) : nullptr;
-  if (sentences_ && problem == nullptr) {
-    Write(row, nullptr, sentence);
-    return true;
+  if (sentences_) {
+    if (problem != nullptr) ReportStrict(row, typed, problem, texts_.Compute(type, text.utf16));
+    Write(row, nullptr, TaxCalculator(type, text.utf16));
+    return;
   }
-  EstimateNumbers numbers;
-  if (!SentenceNumbers(sentence, sentence_, numbers, messages_)) return false;
-  if (problem != nullptr) {
-    AppendStrictReport(typed, problem, IncomeInWords(numbers.income), Report(row));
-    SendReport();
-  }
-  Write(row, &numbers, sentence);
-  return true;
+  const EstimateNumbers numbers = texts_.Compute(type, text.utf16);
+  if (problem != nullptr) ReportStrict(row, typed, problem, numbers);
+  Write(row, &numbers, nullptr);
 }
 
 // The header's names, as values.
@@ -333,7 +336,6 @@ TableOutcome EstimateTable(const TableOptions& options, LineReader::Source sourc
                            OutputBuffer& out, OutputBuffer& messages, std::string& usage_error) {
   TableRun run(options, out, messages);
   TableRow row;
-  bool internal_error = false;
   if (options.input == TableInput::Jsonl) {
     JsonLinesReader reader(source);
     bool first = true;
@@ -345,10 +347,7 @@ TableOutcome EstimateTable(const TableOptions& options, LineReader::Source sourc
         first = false;
         run.SetColumns(HeaderColumns(row), usage_error);
       }
-      if (!run.Row(row)) {
-        internal_error = true;
-        break;
-      }
+      run.Row(row);
     }
   } else {
     DelimitedReader reader(source, options.input == TableInput::Csv ? DelimitedReader::Kind::Csv
@@ -365,13 +364,9 @@ TableOutcome EstimateTable(const TableOptions& options, LineReader::Source sourc
       status = reader.Next(row);
       if (status == DelimitedReader::Status::Error) return TableOutcome::ReadError;
       if (status == DelimitedReader::Status::End || out.Failed()) break;
-      if (!run.Row(row)) {
-        internal_error = true;
-        break;
-      }
+      run.Row(row);
     }
   }
-  if (internal_error) return TableOutcome::InternalError;
   return run.Reported() ? TableOutcome::Reported : TableOutcome::Done;
 }
 

@@ -1,6 +1,7 @@
 // Estimates over a table: the header's columns found by name, then each row's
 // income (and filing type, from its own column or the one for every row)
-// through TaxCalculator, and the row written again with its estimate. A row
+// estimated, and the row written again with its estimate's numbers (or its
+// sentence, from TaxCalculator). A row
 // that cannot be estimated is written in its place with empty estimate fields
 // and reported, with its line, on standard error.
 #ifndef LEVORANT_CLI_TABLE_ESTIMATE_H
@@ -34,7 +35,6 @@ enum class TableOutcome {
   Reported,       // a row was reported (bad, or --strict)
   ReadError,      // the input could not be read (errno says why)
   UnknownColumn,  // a named column is not in the header: usage_error says so
-  InternalError,  // a sentence could not be read back (reported)
 };
 
 // Runs the whole table from source; records go to out, reports to messages.

@@ -208,7 +208,7 @@ bool TableWriter::WriteWhole(std::string_view text, const EstimateNumbers& numbe
 #if defined(LEVORANT_CLI_SSE2)
   // Blocks of 16 bytes, past the ends of what counts: the row is followed by
   // LinePadding readable bytes, and each number by more than a block of its
-  // sentence (SentenceNumbers).
+  // room (EstimateTexts).
   const auto copy = [&at](std::string_view bytes) {
     // The first block whatever the length: most numbers are shorter.
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at),

@@ -1,7 +1,6 @@
 // The table readers from the inside: each CSV and TSV case read whole and in
 // pieces of every small size (a record, a quote or a CRLF split across the
-// reads), JSON objects accepted and refused, the estimate columns' names, and
-// the sentence read back into its numbers.
+// reads), JSON objects accepted and refused, and the estimate columns' names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "estimate.h"
 #include "table_input.h"
 #include "table_output.h"
 
@@ -227,49 +225,6 @@ TEST(EstimateColumns, ANameTakenGetsTheFirstFreeSuffix) {
   // A suffixed name that is another estimate column's own name.
   EXPECT_EQ(levorant::cli::EstimateColumnNames({"income_dollars"}),
             (Names{"income_dollars_1", "tax_dollars", "rate_percent"}));
-}
-
-}  // namespace
-
-namespace {
-
-// The sentence read back into the numbers that every table's row gets: each
-// sentence of the library read whole, and every one-byte change of it, each
-// cut and each extension refused, so that the block compares take no byte
-// on trust.
-TEST(EstimateSentence, ReadBackWholeOrNotAtAll) {
-  const std::string sentences[] = {
-      "The income taxes on a yearly income of $100000.00 is $22000.00 with a 22.00 % tax bracket "
-      "rate.",
-      "The income taxes on a yearly income of $-5000.00 is $-500.00 with a 10.00 % tax bracket "
-      "rate.",
-      "The income taxes on a yearly income of $inf is $inf with a 37.00 % tax bracket rate.",
-      "The income taxes on a yearly income of $-inf is $-inf with a 10.00 % tax bracket rate.",
-      "The income taxes on a yearly income of $123456789182729271864492818432.00 is "
-      "$45679011808715171275076534272.00 with a 37.00 % tax bracket rate.",
-  };
-  const std::string_view expected[][3] = {
-      {"100000.00", "22000.00", "22.00"},
-      {"-5000.00", "-500.00", "10.00"},
-      {"inf", "inf", "37.00"},
-      {"-inf", "-inf", "10.00"},
-      {"123456789182729271864492818432.00", "45679011808715171275076534272.00", "37.00"},
-  };
-  for (std::size_t s = 0; s < std::size(sentences); ++s) {
-    const std::string& sentence = sentences[s];
-    levorant::cli::EstimateNumbers numbers;
-    ASSERT_TRUE(levorant::cli::ReadEstimateSentence(sentence, numbers)) << sentence;
-    EXPECT_EQ(numbers.income, expected[s][0]);
-    EXPECT_EQ(numbers.tax, expected[s][1]);
-    EXPECT_EQ(numbers.rate, expected[s][2]);
-    for (std::size_t i = 0; i < sentence.size(); ++i) {
-      std::string changed = sentence;
-      changed[i] = changed[i] == 'x' ? 'y' : 'x';
-      EXPECT_FALSE(levorant::cli::ReadEstimateSentence(changed, numbers)) << changed;
-      EXPECT_FALSE(levorant::cli::ReadEstimateSentence(sentence.substr(0, i), numbers)) << i;
-    }
-    EXPECT_FALSE(levorant::cli::ReadEstimateSentence(sentence + " ", numbers));
-  }
 }
 
 }  // namespace

@@ -393,5 +393,97 @@ class Faults(unittest.TestCase):
                          "3,9951,Head,9951.00,995.10,10.00\n")
 
 
+def shared_cases():
+    """The rows of tests/data/cases.tsv that the host can be given: a filing
+    type 1 to 4 and an income text (not the null income, not a lone
+    surrogate, which UTF-8 cannot carry), each with the three fields of its
+    expected sentence."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "cases.tsv")
+    escapes = {"\\": "\\", "t": "\t", "n": "\n", "r": "\r", "v": "\v", "f": "\f"}
+    rows = []
+    with open(path, encoding="ascii") as table:
+        for line in table.read().split("\n"):
+            if not line or line.startswith("#"):
+                continue
+            filing, field, expected = line.split("\t", 2)
+            if filing not in ("1", "2", "3", "4") or field == "\\N":
+                continue
+            units = []
+            i = 0
+            while i < len(field):
+                if field[i] != "\\":
+                    units.append(ord(field[i]))
+                    i += 1
+                elif field[i + 1] == "u":
+                    units.append(int(field[i + 2:i + 6], 16))
+                    i += 6
+                else:
+                    units.append(ord(escapes[field[i + 1]]))
+                    i += 2
+            try:
+                text = b"".join(u.to_bytes(2, "little") for u in units).decode("utf-16-le")
+            except UnicodeDecodeError:
+                continue
+            rows.append((filing, text, SENTENCE.fullmatch(expected).groups()))
+    return rows
+
+
+class SharedCases(unittest.TestCase):
+    """Every row of the shared table of cases that a table or a line can hold,
+    through the host in each tabular format: its numbers are those of the
+    library's sentence for the row, to the byte."""
+
+    CASES = shared_cases()
+
+    def test_the_table_holds_the_cases(self):
+        # Most rows of the table are estimates the host can be given.
+        self.assertGreater(len(self.CASES), 300)
+
+    def test_every_case_as_a_table(self):
+        jsonl = "".join(json.dumps({"type": filing, "income": text}) + "\n"
+                        for filing, text, _ in self.CASES).encode("utf-8")
+        expected = [list(numbers) for _, _, numbers in self.CASES]
+        for form in ("csv", "tsv", "jsonl"):
+            with self.subTest(form=form):
+                result = run(["--input=jsonl", "--filing-column=type", f"--format={form}"], jsonl)
+                # TSV reports the rows whose text holds a tab or a line break
+                # (written escaped), and no others.
+                reports = messages(result.stderr)
+                self.assertEqual(result.returncode, 1 if reports else 0)
+                if form != "tsv":
+                    self.assertEqual(reports, [])
+                for report in reports:
+                    line = int(re.match(r"levorant: line (\d+): ", report).group(1))
+                    self.assertRegex(self.CASES[line - 1][1], "[\t\n\r]", report)
+                rows = read_output(form, result.stdout)
+                if form == "jsonl":
+                    got = [[json_amount(row[key]) for key in ESTIMATE] for row in rows]
+                else:
+                    self.assertEqual(rows[0][-3:], ESTIMATE)
+                    got = [row[-3:] for row in rows[1:]]
+                self.assertEqual(got, expected)
+
+    def test_every_case_as_a_line(self):
+        # Lines mode, one run per filing type: the texts that a line can hold
+        # (no line break, no NUL, no byte order mark to start the input).
+        for filing in ("1", "2", "3", "4"):
+            cases = [(text, numbers) for f, text, numbers in self.CASES
+                     if f == filing and not any(c in text for c in "\n\r\0")]
+            if cases and cases[0][0].startswith("\ufeff"):
+                cases = cases[1:]
+            stdin = "".join(text + "\n" for text, _ in cases).encode("utf-8")
+            for form in ("csv", "jsonl"):
+                with self.subTest(filing=filing, form=form):
+                    result = run([f"--format={form}", filing], stdin)
+                    self.assertEqual((result.returncode, messages(result.stderr)), (0, []))
+                    rows = read_output(form, result.stdout)
+                    if form == "jsonl":
+                        got = [(row["income_text"], [json_amount(row[key]) for key in ESTIMATE])
+                               for row in rows]
+                    else:
+                        got = [(row[0], row[1:]) for row in rows[1:]]
+                    self.assertEqual(got, [(text, list(numbers)) for text, numbers in cases])
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -4,13 +4,14 @@
 # copies it beside the npm package's loader (js/levorant.wasm).
 add_executable(levorant_wasm
   ${CMAKE_CURRENT_LIST_DIR}/income_buffer.cpp
-  $<TARGET_OBJECTS:levorant_objects>)
+  ${levorant_calculation_objects})
 target_include_directories(levorant_wasm PRIVATE ${PROJECT_SOURCE_DIR}/include)
 target_link_libraries(levorant_wasm PRIVATE levorant_settings levorant_core_headers)
 set_target_properties(levorant_wasm PROPERTIES OUTPUT_NAME levorant CXX_EXTENSIONS OFF)
 # One module linked whole: position-independent code would only reach its
 # static data through an extra indirection.
-set_target_properties(levorant_objects PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+set_target_properties(levorant_objects levorant_number_text PROPERTIES
+  POSITION_INDEPENDENT_CODE OFF)
 target_link_options(levorant_wasm PRIVATE
   -nostartfiles
   LINKER:--no-entry
