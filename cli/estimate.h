@@ -17,7 +17,6 @@
 #include "input.h"
 #include "levorant.h"
 #include "number_text/fixed_format.h"
-#include "portable/bits.h"
 #include "record_formats.h"
 
 namespace levorant::cli {
@@ -67,14 +66,6 @@ inline constexpr std::array<RateText, Rates> RateTexts = [] {
   return texts;
 }();
 
-// The bit patterns of the rates.
-inline constexpr std::array<std::uint32_t, Rates> RateBits = [] {
-  std::array<std::uint32_t, Rates> bits{};
-  for (std::size_t k = 0; k < Rates; ++k)
-    bits[k] = portable::FloatBits(brackets::BracketRatePercents[k]);
-  return bits;
-}();
-
 }  // namespace estimate_texts
 
 // The numbers of estimates as texts, from the library's own code: the
@@ -92,18 +83,9 @@ class EstimateTexts {
     EstimateNumbers numbers;
     numbers.income = Write(estimate.income, texts_[0]);
     numbers.tax = Write(estimate.tax, texts_[1]);
-    // The rate is a bracket's (ComputeEstimate takes it from
-    // BracketRatePercents): its text made once. Found by bit pattern, which
-    // compares as an integer.
-    const std::uint32_t rate_bits = portable::FloatBits(estimate.rate_percent);
-    for (std::size_t k = 0; k < estimate_texts::Rates; ++k) {
-      if (rate_bits == estimate_texts::RateBits[k]) {
-        const estimate_texts::RateText& rate = estimate_texts::RateTexts[k];
-        numbers.rate = std::string_view(rate.text, rate.size);
-        return numbers;
-      }
-    }
-    numbers.rate = Write(estimate.rate_percent, texts_[2]);
+    // The rate is its bracket's, whose text is made once.
+    const estimate_texts::RateText& rate = estimate_texts::RateTexts[estimate.bracket];
+    numbers.rate = std::string_view(rate.text, rate.size);
     return numbers;
   }
 
@@ -122,7 +104,7 @@ class EstimateTexts {
   }
 
   LevorantChar units_[Room + BlockSize] = {};  // the formatter's UTF-16, read in blocks
-  char texts_[3][Room + BlockSize] = {};
+  char texts_[2][Room + BlockSize] = {};       // the income's and the tax's
 };
 
 // What strict mode says of an income text that is not wholly one number ("is

@@ -166,7 +166,7 @@ PyObject* EstimateFunction(PyObject*, PyObject* const* args, Py_ssize_t count) {
   switch (source.kind) {
     case IncomeSource::Kind::None: {
       const float nan = std::numeric_limits<float>::quiet_NaN();
-      estimate = {nan, nan, nan};
+      estimate = {nan, nan, nan, 0};  // no income: no numbers (the bracket is not read)
       break;
     }
     case IncomeSource::Kind::Text: {

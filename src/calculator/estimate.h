@@ -69,11 +69,14 @@ inline EstimateBits RateIncomeText(brackets::FilingType type, const LevorantChar
   return RateReadIncome(type, readValue);
 }
 
-// One estimate as the sentence shows it: "%.2f" of each is the sentence's.
+// One estimate as the sentence shows it: "%.2f" of each amount is the
+// sentence's. The bracket (0 to 6, as BracketRates) lets a host that writes
+// the rate take its text per bracket.
 struct Estimate {
   float income;
   float tax;
   float rate_percent;
+  std::size_t bracket;
 };
 
 // The estimate for a filing type 1 to 4 (IsFilingType) and an income text,
@@ -85,7 +88,8 @@ inline Estimate ComputeEstimate(brackets::FilingType type, const LevorantChar* i
     const DefaultFpEnvironment defaultEnvironment;
     bits = RateIncomeText(type, income);
   }
-  return {FloatOf(bits.income), FloatOf(bits.tax), brackets::BracketRatePercents[bits.bracket]};
+  return {FloatOf(bits.income), FloatOf(bits.tax), brackets::BracketRatePercents[bits.bracket],
+          bits.bracket};
 }
 
 // The estimate for a filing type 1 to 4 and the income that a text reads
@@ -101,7 +105,8 @@ inline Estimate ComputeReadEstimate(brackets::FilingType type, double read) noex
     const DefaultFpEnvironment defaultEnvironment;
     bits = RateReadIncome(type, read);
   }
-  return {FloatOf(bits.income), FloatOf(bits.tax), brackets::BracketRatePercents[bits.bracket]};
+  return {FloatOf(bits.income), FloatOf(bits.tax), brackets::BracketRatePercents[bits.bracket],
+          bits.bracket};
 }
 
 }  // namespace levorant::calculator
