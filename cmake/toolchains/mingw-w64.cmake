@@ -48,9 +48,26 @@ if(LEVORANT_WINE)
   # ... Connection reset by peer"); tests start one process after another,
   # some after seconds of work of their own. Each test process starts the
   # server first, to stay 60 s after the last one (a server already there
-  # is kept, and the start only says so).
+  # is kept, and the start only says so, with status 2).
+  # A new server boots the prefix first, with wineboot on no standard
+  # streams: the prefix's services (services.exe, winedevice.exe, ...) that
+  # the boot starts inherit the standard handles of the process that boots
+  # it and live as long as the server, so a test process that booted it
+  # would keep its output pipe open for the 60 s after it ends, and a test
+  # that reads the output to its end would wait for them. Tests that start
+  # at once take turns at this (flock, where there is one), so that none
+  # runs before the boot that another's server start began; the server and
+  # the boot get no copy of the lock's descriptor, which would hold the lock
+  # for as long as they live.
   if(LEVORANT_WINESERVER)
+    find_program(LEVORANT_FLOCK flock DOC "lock for the wine prefix's boot")
+    set(levorant_wine_start
+      "if \"$0\" -p60 >/dev/null 2>&1 9>&-\nthen \"$1\" wineboot </dev/null >/dev/null 2>&1 9>&-\nfi")
+    if(LEVORANT_FLOCK)
+      set(levorant_wine_start
+        "exec 9>>\"${LEVORANT_WINEPREFIX}.lock\"\n\"${LEVORANT_FLOCK}\" 9\n${levorant_wine_start}\nexec 9>&-")
+    endif()
     set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env ${levorant_wine_environment} /bin/sh -c
-      "\"$0\" -p60 >/dev/null 2>&1\nexec \"$@\"" ${LEVORANT_WINESERVER} ${LEVORANT_WINE})
+      "${levorant_wine_start}\nexec \"$@\"" ${LEVORANT_WINESERVER} ${LEVORANT_WINE})
   endif()
 endif()
