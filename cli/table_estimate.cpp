@@ -166,12 +166,13 @@ class TableRun {
       }
       return;
     }
-    if (!writer_->WriteRow(row, numbers)) {
+    const RowChanges changes = writer_->WriteRow(row, numbers);
+    if (changes.left_out) {
+      ReportRow(row, "has a key that the first line has not: its value is left out");
+    }
+    if (changes.escaped) {
       ReportRow(row,
-                json_ && options_.format != RecordFormat::Jsonl
-                    ? "has a key that the first line has not: its value is left out"
-                    : "holds a tab or a line break, which TSV cannot hold: written as \\t, \\n "
-                      "or \\r");
+                "holds a tab or a line break, which TSV cannot hold: written as \\t, \\n or \\r");
     }
   }
 

@@ -120,7 +120,7 @@ TableWriter::TableWriter(TableFormat format, TableFormat input,
 
 bool TableWriter::WriteHeader() {
   if (format_ == TableFormat::Jsonl) return true;
-  changed_ = false;
+  changes_ = {};
   const char separator = format_ == TableFormat::Csv ? ',' : '\t';
   bool first = true;
   for (const std::string& column : columns_) {
@@ -134,7 +134,7 @@ bool TableWriter::WriteHeader() {
     WriteValue(name);
   }
   out_.EndLine();
-  return !changed_;
+  return !changes_.escaped;
 }
 
 void TableWriter::WriteValue(std::string_view value) {
@@ -150,7 +150,7 @@ void TableWriter::WriteValue(std::string_view value) {
     out_.Append(value.substr(start, i - start));
     out_.Append(c == '\t' ? "\\t" : c == '\n' ? "\\n" : "\\r");
     start = i + 1;
-    changed_ = true;
+    changes_.escaped = true;
   }
   out_.Append(value.substr(start));
 }
@@ -244,18 +244,18 @@ bool TableWriter::WriteWhole(std::string_view text, const EstimateNumbers& numbe
   return true;
 }
 
-bool TableWriter::WriteRow(const TableRow& row, const EstimateNumbers* numbers) {
+RowChanges TableWriter::WriteRow(const TableRow& row, const EstimateNumbers* numbers) {
   // The common row first: one that stays as it came (see below), whole, with
   // its numbers.
   if (whole_rows_ && (row.verbatim || format_ == TableFormat::Tsv) && numbers != nullptr &&
       row.fields.size() == columns_.size() && WriteWhole(row.text, *numbers)) {
-    return true;
+    return {};
   }
-  changed_ = false;
+  changes_ = {};
   if (format_ == TableFormat::Jsonl) {
     WriteJsonRow(row, numbers);
     out_.EndLine();
-    return !changed_;
+    return changes_;
   }
   const char separator = format_ == TableFormat::Csv ? ',' : '\t';
   std::size_t written = 0;
@@ -285,14 +285,14 @@ bool TableWriter::WriteRow(const TableRow& row, const EstimateNumbers* numbers) 
         WriteField(row.fields[at]);
       }
     }
-    if (std::find(used.begin(), used.end(), false) != used.end()) changed_ = true;
+    if (std::find(used.begin(), used.end(), false) != used.end()) changes_.left_out = true;
   }
   for (; written < columns_.size(); ++written) {
     if (written > 0) out_.Append(separator);
   }
   WriteNumbers(numbers, written == 0);
   out_.EndLine();
-  return !changed_;
+  return changes_;
 }
 
 void TableWriter::WriteJsonRow(const TableRow& row, const EstimateNumbers* numbers) {

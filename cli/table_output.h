@@ -22,6 +22,12 @@ std::array<std::string, 3> EstimateColumnNames(const std::vector<std::string>& c
 
 enum class TableFormat { Csv, Tsv, Jsonl };
 
+// What writing a row had to change in it, each reported by the caller.
+struct RowChanges {
+  bool escaped = false;   // a tab or line break written as \t, \n or \r (TSV out)
+  bool left_out = false;  // a key that the first line has not (JSON Lines in, CSV or TSV out)
+};
+
 class TableWriter {
  public:
   // columns: the input's header (CSV, TSV) or the first line's keys (JSON
@@ -41,9 +47,10 @@ class TableWriter {
   // unchanged in JSON Lines, as empty fields in CSV and TSV. CSV or TSV in,
   // JSON Lines out: each field as a string under its column's name, and a
   // field past the header's columns under its column's number. Returns
-  // false when a value had to be changed to be written (TSV cannot hold a
-  // tab or a line break: each is written as \t, \n or \r).
-  bool WriteRow(const TableRow& row, const EstimateNumbers* numbers);
+  // what had to be changed: a value that TSV cannot hold (a tab or a line
+  // break, each written as \t, \n or \r), a key of a JSON line that has no
+  // column (its value is left out).
+  RowChanges WriteRow(const TableRow& row, const EstimateNumbers* numbers);
 
  private:
   // A row that stays as it came (text), its numbers and its line's end, in
@@ -64,8 +71,8 @@ class TableWriter {
   std::array<std::string, 3> json_estimate_keys_;
   OutputBuffer& out_;
   std::string scratch_;
-  bool whole_rows_;  // CSV or TSV in the form it came in: a row may be copied whole
-  bool changed_ = false;
+  bool whole_rows_;     // CSV or TSV in the form it came in: a row may be copied whole
+  RowChanges changes_;  // of the row (or header) being written
 };
 
 // Appends text (UTF-8, possibly ill-formed) as a JSON string, in quotes:

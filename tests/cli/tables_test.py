@@ -332,6 +332,22 @@ class Faults(unittest.TestCase):
                     self.assertEqual(result.stdout.decode(), output)
                 self.assertEqual(messages(result.stderr), reports)
 
+    def test_json_lines_to_tsv_reports_each_change(self):
+        # A value that TSV cannot hold and a key that has no column are two
+        # changes, each reported as what it is, also in one row.
+        table = ('{"a":"x","income":"5"}\n{"a":"x\\ty","income":"5"}\n'
+                 '{"a":"x","income":"5","b":1}\n{"a":"x\\ty","b":1,"income":"5"}\n')
+        result = run(["--input=jsonl", "--format=tsv", "1"], table.encode())
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout.decode().split("\n")[1:5],
+                         ["x\t5\t5.00\t0.50\t10.00", "x\\ty\t5\t5.00\t0.50\t10.00",
+                          "x\t5\t5.00\t0.50\t10.00", "x\\ty\t5\t5.00\t0.50\t10.00"])
+        tab = r"holds a tab or a line break, which TSV cannot hold: written as \t, \n or \r"
+        key = "has a key that the first line has not: its value is left out"
+        reports = [re.fullmatch(r'levorant: (line \d+): ".*" (.*)', line).groups()
+                   for line in messages(result.stderr)]
+        self.assertEqual(reports, [("line 2", tab), ("line 3", key), ("line 4", key), ("line 4", tab)])
+
     def test_a_header_that_tsv_cannot_hold(self):
         result = run(["--input=csv", "--format=tsv", "1"], b'"a\tb",income\n1,5\n')
         self.assertEqual(result.returncode, 1)
