@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chunked_input.h"
 #include "table_input.h"
 #include "table_output.h"
 
@@ -18,21 +19,7 @@ using levorant::cli::DelimitedReader;
 using levorant::cli::Field;
 using levorant::cli::FieldForm;
 using levorant::cli::TableRow;
-
-// The source of a test: its text, handed out `piece` bytes at a time.
-struct Source {
-  std::string text;
-  std::size_t piece = 0;
-  std::size_t at = 0;
-};
-Source* source = nullptr;
-
-long Read(char* data, std::size_t size) {
-  const std::size_t n = std::min({size, source->piece, source->text.size() - source->at});
-  std::memcpy(data, source->text.data() + source->at, n);
-  source->at += n;
-  return static_cast<long>(n);
-}
+using levorant::test::ChunkedInput;
 
 struct ExpectedRow {
   std::size_t line;
@@ -40,9 +27,9 @@ struct ExpectedRow {
   TableRow::Fault fault = TableRow::Fault::None;
 };
 
-std::vector<ExpectedRow> ReadAll(DelimitedReader::Kind kind, Source& from) {
-  source = &from;
-  DelimitedReader reader(Read, kind);
+std::vector<ExpectedRow> ReadAll(DelimitedReader::Kind kind, ChunkedInput& from) {
+  levorant::test::chunked_input = &from;
+  DelimitedReader reader(levorant::test::ReadChunked, kind);
   std::vector<ExpectedRow> rows;
   TableRow row;
   std::string scratch;
@@ -111,7 +98,7 @@ TEST(DelimitedReader, ReadsTheSameRowsInPiecesOfAnySize) {
     for (const std::size_t piece :
          {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{1} << 20}) {
       SCOPED_TRACE(::testing::Message() << '"' << test.text << "\" in pieces of " << piece);
-      Source from{test.text, piece};
+      ChunkedInput from{test.text, piece};
       const std::vector<ExpectedRow> rows = ReadAll(test.kind, from);
       ASSERT_EQ(rows.size(), test.rows.size());
       for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -130,7 +117,7 @@ TEST(DelimitedReader, ARecordLongerThanTheBufferGrowsIt) {
   for (int i = 0; value.size() < (1u << 20); ++i) value += i % 7 == 0 ? "\"\r\n" : "a,b";
   std::string quoted;
   for (const char c : value) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  Source from{"x,y\n1,\"" + quoted + "\"\n2,3\n", 4096};
+  ChunkedInput from{"x,y\n1,\"" + quoted + "\"\n2,3\n", 4096};
   const std::vector<ExpectedRow> rows = ReadAll(Csv, from);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1].values, (std::vector<std::string>{"1", value}));

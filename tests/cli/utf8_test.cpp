@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chunked_input.h"
 #include "fast_paths.h"
 #include "input.h"
 #include "quoting.h"
@@ -225,26 +226,11 @@ TEST(IncomeDecoder, TextsInBothFormsAndLongerTextsGrowTheBuffer) {
   }
 }
 
-// An input for LineReader: the bytes, handed out in reads of at most `chunk`.
-struct Feed {
-  std::string bytes;
-  std::size_t at = 0;
-  std::size_t chunk = 1;
-};
-Feed* feed = nullptr;
-
-long ReadFeed(char* data, std::size_t size) {
-  const std::size_t n = std::min({size, feed->chunk, feed->bytes.size() - feed->at});
-  std::memcpy(data, feed->bytes.data() + feed->at, n);
-  feed->at += n;
-  return static_cast<long>(n);
-}
-
 // Every line of the input, each read with the LinePadding bytes after it.
 std::vector<std::string> ReadLines(std::string bytes, std::size_t chunk) {
-  Feed input{std::move(bytes), 0, chunk};
-  feed = &input;
-  levorant::cli::LineReader reader(ReadFeed);
+  levorant::test::ChunkedInput input{std::move(bytes), chunk};
+  levorant::test::chunked_input = &input;
+  levorant::cli::LineReader reader(levorant::test::ReadChunked);
   std::vector<std::string> lines;
   std::string_view line;
   while (reader.Next(line) == levorant::cli::LineReader::Status::Line) {
@@ -254,7 +240,7 @@ std::vector<std::string> ReadLines(std::string bytes, std::size_t chunk) {
     static_cast<void>(padding);
     lines.emplace_back(line);
   }
-  feed = nullptr;
+  levorant::test::chunked_input = nullptr;
   return lines;
 }
 
