@@ -30,6 +30,8 @@ import subprocess
 import sys
 import unittest
 
+from host_run import TIMEOUT, run_host
+
 _parser = argparse.ArgumentParser()
 _parser.add_argument("levorant")
 _parser.add_argument("work_dir")
@@ -41,7 +43,6 @@ LEVORANT = _args.levorant
 WORK_DIR = _args.work_dir
 EMULATOR = [a for a in _args.emulator.split("|") if a]
 LONG_LINE_DIGITS = _args.long_line
-TIMEOUT = 300
 # A sanitizer's runtime that reserves more address space than any limit
 # allows (AddressSanitizer's, ThreadSanitizer's, MemorySanitizer's).
 SANITIZERS = set(_args.sanitizer.split(",")) - {"none", ""}
@@ -57,8 +58,7 @@ def sentence(income, tax, rate):
 
 
 def run(args, stdin=b"", stdout=subprocess.PIPE):
-    return subprocess.run(EMULATOR + [LEVORANT] + args, input=stdin, stdout=stdout,
-                          stderr=subprocess.PIPE, timeout=TIMEOUT)
+    return run_host(EMULATOR, LEVORANT, args, stdin, stdout)
 
 
 def lines(data):

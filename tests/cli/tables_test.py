@@ -20,13 +20,14 @@ import subprocess
 import sys
 import unittest
 
+from host_run import run_host
+
 _parser = argparse.ArgumentParser()
 _parser.add_argument("levorant")
 _parser.add_argument("--emulator", default="")
 _args = _parser.parse_args()
 LEVORANT = _args.levorant
 EMULATOR = [a for a in _args.emulator.split("|") if a]
-TIMEOUT = 300
 # Generated tables: fewer under an emulator, where each run takes a second.
 TRIALS = 3 if EMULATOR else 8
 
@@ -42,8 +43,7 @@ TYPES = {"1": 1, "single": 1, "2": 2, "joint": 2, "married-jointly": 2, "3": 3, 
 
 
 def run(args, stdin=b""):
-    return subprocess.run(EMULATOR + [LEVORANT] + args, input=stdin, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, timeout=TIMEOUT)
+    return run_host(EMULATOR, LEVORANT, args, stdin)
 
 
 def messages(data):
