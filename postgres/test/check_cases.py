@@ -11,42 +11,18 @@ lone surrogate) is left out and counted; SQL NULL is the suite's to test.
 
   python3 check_cases.py tests/data/cases.tsv
 """
+import os
 import re
 import subprocess
 import sys
 
-ESCAPES = {"\\": "\\", "t": "\t", "n": "\n", "r": "\r", "v": "\v", "f": "\f"}
 ESTIMATE_SENTENCE = re.compile(
     r"The income taxes on a yearly income of \$(\S+) is \$(\S+) with a (\S+) % tax bracket rate\.")
 
 
-def income_units(field):
-    """The UTF-16 code units of an escaped income field, or None for \\N."""
-    if field == "\\N":
-        return None
-    units, i = [], 0
-    while i < len(field):
-        c = field[i]
-        if c != "\\":
-            units.append(ord(c))
-            i += 1
-        elif field[i + 1] == "u":
-            units.append(int(field[i + 2:i + 6], 16))
-            i += 6
-        else:
-            units.append(ord(ESCAPES[field[i + 1]]))
-            i += 2
-    return units
-
-
 def as_text(units):
     """The income as a str, or None if PostgreSQL text cannot hold it."""
-    if units is None or 0 in units:
-        return None
-    try:
-        return b"".join(u.to_bytes(2, "little") for u in units).decode("utf-16-le")
-    except UnicodeDecodeError:
-        return None
+    return None if units is None or 0 in units else cases_tsv.text_of(units)
 
 
 def copy_field(text):
@@ -56,17 +32,12 @@ def copy_field(text):
 
 def main(path):
     rows, left_out = [], 0
-    with open(path, encoding="ascii", newline="\n") as table:
-        for number, line in enumerate(table, 1):
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            filing_type, field, sentence = line.split("\t", 2)
-            income = as_text(income_units(field))
-            if income is None:
-                left_out += 1
-                continue
-            rows.append((number, int(filing_type), income, sentence))
+    for case in cases_tsv.read_cases(path):
+        income = as_text(case.units)
+        if income is None:
+            left_out += 1
+            continue
+        rows.append((case.line, case.filing_type, income, case.sentence))
 
     script = ["SET client_encoding = 'UTF8';", "SET extra_float_digits = 1;",
               "CREATE EXTENSION IF NOT EXISTS levorant;",
@@ -108,4 +79,7 @@ def main(path):
 
 
 if __name__ == "__main__":
+    # The table's reader lies beside the table.
+    sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
+    import cases_tsv
     main(sys.argv[1])

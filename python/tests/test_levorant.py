@@ -39,53 +39,24 @@ except ImportError:
 
 REPOSITORY = Path(__file__).resolve().parents[2]
 CASES_TSV = REPOSITORY / "tests" / "data" / "cases.tsv"
+sys.path.insert(0, str(REPOSITORY / "tests" / "data"))
+import cases_tsv  # noqa: E402  (the table's reader)
 HEADER = REPOSITORY / "include" / "levorant.h"
 NAMES_HEADER = REPOSITORY / "src" / "brackets" / "filing_type_names.h"
 EXPECTED_100000_JOINTLY = ("The income taxes on a yearly income of $100000.00 is $22000.00"
                            " with a 22.00 % tax bracket rate.")
 SENTENCE = re.compile(r"The income taxes on a yearly income of \$(\S+) is \$(\S+) with a (\S+) % tax"
                       r" bracket rate\.")
-_ESCAPES = {"\\": 0x5C, "t": 0x09, "n": 0x0A, "r": 0x0D, "v": 0x0B, "f": 0x0C}
-_FIELD = re.compile(r"\\(u[0-9A-Fa-f]{4}|.)|[^\\]", re.DOTALL)
-
-
-def unescape(field: str) -> str | None:
-    """Returns the income text of a table field (None for \\N), built from
-    its UTF-16 code units so that lone surrogates stay what they are."""
-    if field == "\\N":
-        return None
-    units = []
-    position = 0
-    for match in _FIELD.finditer(field):
-        if match.start() != position:
-            break
-        position = match.end()
-        escape = match.group(1)
-        if escape is None:
-            units.append(ord(match.group()))
-        elif escape[0] == "u":
-            units.append(int(escape[1:], 16))
-        elif escape in _ESCAPES:
-            units.append(_ESCAPES[escape])
-        else:
-            break
-    if position != len(field):
-        raise ValueError(f"bad escape in income field {field!r}")
-    code = b"".join(unit.to_bytes(2, "little") for unit in units)
-    return code.decode("utf-16-le", "surrogatepass")
 
 
 def read_cases() -> list[tuple[int, int, str | None, str]]:
-    """Returns the rows of the shared table as (line, type, income, sentence)."""
-    cases = []
-    with open(CASES_TSV, encoding="ascii", newline="\n") as table:
-        for number, line in enumerate(table, start=1):
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            filing_type, income, expected = line.split("\t", 2)
-            cases.append((number, int(filing_type), unescape(income), expected))
-    return cases
+    """Returns the rows of the shared table as (line, type, income, sentence),
+    each income a str built from its UTF-16 code units, so that lone
+    surrogates stay what they are."""
+    return [(case.line, case.filing_type,
+             None if case.units is None
+             else cases_tsv.utf16le(case.units).decode("utf-16-le", "surrogatepass"),
+             case.sentence) for case in cases_tsv.read_cases(CASES_TSV)]
 
 
 CASES = read_cases()

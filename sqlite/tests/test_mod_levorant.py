@@ -23,9 +23,9 @@ SHELL = os.environ.get("LEVORANT_SQLITE_SHELL")
 REPOSITORY = Path(__file__).resolve().parents[2]
 CASES_TSV = REPOSITORY / "tests" / "data" / "cases.tsv"
 CASE_ESTIMATE_SQL = REPOSITORY / "benchmarks" / "sqlite_case_estimate.sql"
+sys.path.insert(0, str(REPOSITORY / "tests" / "data"))
+import cases_tsv  # noqa: E402  (the table's reader)
 
-ESCAPES = {"\\": "\\", "t": "\t", "n": "\n", "r": "\r", "v": "\v", "f": "\f"}
-ESCAPE = re.compile(r"\\(u[0-9A-Fa-f]{4}|.)")
 SENTENCE_AMOUNTS = re.compile(r"yearly income of \$(\S+) is \$(\S+) with a (\S+) % tax")
 # The names of each filing type, besides its number, as the command line takes them.
 NAMES = {
@@ -36,28 +36,10 @@ NAMES = {
 }
 
 
-def income_units(field):
-    """The UTF-16LE bytes of an escaped income field, or None for \\N."""
-    if field == "\\N":
-        return None
-
-    def unit(match):
-        escape = match.group(1)
-        return chr(int(escape[1:], 16)) if len(escape) == 5 else ESCAPES[escape]
-
-    return ESCAPE.sub(unit, field).encode("utf-16-le", "surrogatepass")
-
-
 def read_cases():
     """The table's rows as (line, filing type, UTF-16LE income or None, sentence)."""
-    rows = []
-    with open(CASES_TSV, encoding="ascii", newline="\n") as table:
-        for number, line in enumerate(table, start=1):
-            line = line.rstrip("\n")
-            if line and not line.startswith("#"):
-                filing_type, income, sentence = line.split("\t", 2)
-                rows.append((number, int(filing_type), income_units(income), sentence))
-    return rows
+    return [(case.line, case.filing_type, None if case.units is None else cases_tsv.utf16le(case.units),
+             case.sentence) for case in cases_tsv.read_cases(CASES_TSV)]
 
 
 CASES = read_cases()

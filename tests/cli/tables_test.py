@@ -32,6 +32,7 @@ EMULATOR = [a for a in _args.emulator.split("|") if a]
 TRIALS = 3 if EMULATOR else 8
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data"))
+import cases_tsv  # noqa: E402
 import make_cases  # noqa: E402  (the independent oracle)
 
 SENTENCE = re.compile(
@@ -414,33 +415,11 @@ def shared_cases():
     type 1 to 4 and an income text (not the null income, not a lone
     surrogate, which UTF-8 cannot carry), each with the three fields of its
     expected sentence."""
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "cases.tsv")
-    escapes = {"\\": "\\", "t": "\t", "n": "\n", "r": "\r", "v": "\v", "f": "\f"}
     rows = []
-    with open(path, encoding="ascii") as table:
-        for line in table.read().split("\n"):
-            if not line or line.startswith("#"):
-                continue
-            filing, field, expected = line.split("\t", 2)
-            if filing not in ("1", "2", "3", "4") or field == "\\N":
-                continue
-            units = []
-            i = 0
-            while i < len(field):
-                if field[i] != "\\":
-                    units.append(ord(field[i]))
-                    i += 1
-                elif field[i + 1] == "u":
-                    units.append(int(field[i + 2:i + 6], 16))
-                    i += 6
-                else:
-                    units.append(ord(escapes[field[i + 1]]))
-                    i += 2
-            try:
-                text = b"".join(u.to_bytes(2, "little") for u in units).decode("utf-16-le")
-            except UnicodeDecodeError:
-                continue
-            rows.append((filing, text, SENTENCE.fullmatch(expected).groups()))
+    for case in cases_tsv.read_cases():
+        text = cases_tsv.text_of(case.units)
+        if 1 <= case.filing_type <= 4 and text is not None:
+            rows.append((str(case.filing_type), text, SENTENCE.fullmatch(case.sentence).groups()))
     return rows
 
 
