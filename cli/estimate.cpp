@@ -76,7 +76,7 @@ void IncomeEstimator::Write(std::string_view typed, const LevorantChar* utf16, s
     case RecordFormat::Jsonl:
       WriteJsonRecord(utf16, units, numbers, out_);
       break;
-    case RecordFormat::Sentence:
+    case RecordFormat::Sentence:  // written above
       break;
   }
 }
