@@ -9,7 +9,9 @@
 #   - debian/changelog: the library's version, then the Debian revision;
 #   - postgres/debian/changelog (the extension's Debian source): as debian/'s;
 #   - the PostgreSQL extension's default_version (postgres/levorant.control):
-#     MAJOR.MINOR.PATCH, as npm's, with its SQL script beside it;
+#     MAJOR.MINOR.PATCH, as npm's, or the next minor version while a change
+#     to its SQL objects waits for a release, with its SQL script beside it
+#     and an update script from every earlier one;
 #   - the manual page's title line.
 #
 #   cmake -DSOURCE_DIR=... -DPROJECT_VERSION=... [-DRC=Levorant.rc,levorant-host.rc] -P version_test.cmake
@@ -78,14 +80,31 @@ elseif(NOT CMAKE_MATCH_1 STREQUAL full)
   fail("postgres/debian/changelog: version ${CMAKE_MATCH_1}, not ${full}")
 endif()
 
-# The extension's version names its SQL script, which a new version adds.
+# The extension's version names its SQL script, which a new version adds. It
+# is npm's MAJOR.MINOR.PATCH, or, while a change to the extension's SQL
+# objects waits for a release, the next minor version, which that release
+# takes. Every earlier version's script has an update script to it.
+math(EXPR next_minor "${MINOR} + 1")
+set(next_npm "${MAJOR}.${next_minor}.0")
 file(STRINGS ${SOURCE_DIR}/postgres/levorant.control control REGEX "^default_version")
 if(NOT control MATCHES "^default_version = '([^']*)'$")
   fail("postgres/levorant.control: no default_version = '${npm}'")
-elseif(NOT CMAKE_MATCH_1 STREQUAL npm)
-  fail("postgres/levorant.control: default_version '${CMAKE_MATCH_1}', not '${npm}'")
-elseif(NOT EXISTS ${SOURCE_DIR}/postgres/sql/levorant--${npm}.sql)
-  fail("postgres/sql/levorant--${npm}.sql: missing, the script of default_version ${npm}")
+else()
+  set(extension ${CMAKE_MATCH_1})
+  if(NOT extension STREQUAL npm AND NOT extension STREQUAL next_npm)
+    fail("postgres/levorant.control: default_version '${extension}', not '${npm}' or '${next_npm}'")
+  elseif(NOT EXISTS ${SOURCE_DIR}/postgres/sql/levorant--${extension}.sql)
+    fail("postgres/sql/levorant--${extension}.sql: missing, the script of default_version ${extension}")
+  endif()
+  file(GLOB scripts RELATIVE ${SOURCE_DIR}/postgres/sql ${SOURCE_DIR}/postgres/sql/levorant--*.sql)
+  foreach(script IN LISTS scripts)
+    if(script MATCHES "^levorant--([0-9.]+)\\.sql$" AND NOT CMAKE_MATCH_1 STREQUAL extension)
+      set(update levorant--${CMAKE_MATCH_1}--${extension}.sql)
+      if(NOT EXISTS ${SOURCE_DIR}/postgres/sql/${update})
+        fail("postgres/sql/${update}: missing, the update from ${CMAKE_MATCH_1}")
+      endif()
+    endif()
+  endforeach()
 endif()
 
 # The manual page's title line names the version it describes.

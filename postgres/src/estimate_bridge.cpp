@@ -70,6 +70,12 @@ extern "C" LevorantEstimate levorant_estimate(int32_t type, const LevorantChar* 
   return {estimate.income, estimate.tax, estimate.rate_percent};
 }
 
+extern "C" LevorantEstimate levorant_read_estimate(int32_t type, double read) {
+  const levorant::calculator::Estimate estimate =
+      levorant::calculator::ComputeReadEstimate(type, read);
+  return {estimate.income, estimate.tax, estimate.rate_percent};
+}
+
 extern "C" int32_t levorant_filing_type_named(const char* name, size_t length) {
   const std::optional<levorant::brackets::FilingType> type =
       levorant::brackets::FilingTypeNamed(std::string_view(name, length));

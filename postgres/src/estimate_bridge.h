@@ -28,6 +28,10 @@ bool levorant_is_filing_type(int32_t type);
  * NUL-terminated UTF-16 income text. */
 LevorantEstimate levorant_estimate(int32_t type, const LevorantChar* income);
 
+/* The same for the double that an income text reads as: a finite double or
+ * an infinity (ComputeReadEstimate). */
+LevorantEstimate levorant_read_estimate(int32_t type, double read);
+
 /* The filing type that the `length` bytes at `name` name ("2", "joint",
  * "Married-Jointly": the command line's names, in any ASCII case), or 0. */
 int32_t levorant_filing_type_named(const char* name, size_t length);

@@ -1,110 +1,28 @@
 /* The SQL functions of the levorant extension: tax_calculator (the
- * library's sentence) and tax_estimate (its amounts as a levorant_estimate
- * row), each for a filing type given as a number or a name and an income
- * given as text, numeric or double precision.
- *
- * Every income reaches the library as UTF-16 text: text is converted from
- * the database's encoding with PostgreSQL's own conversions; numeric and
- * double precision are written as their text output first. */
+ * library's sentence), tax_estimate (its amounts as a levorant_estimate
+ * row) and tax_amount (the tax alone, as double precision), each for a
+ * filing type given as a number or a name and an income given as text,
+ * numeric or double precision (sql_income.h reads each). */
 #include "postgres.h"
 
 #include "access/htup_details.h"
-#include "common/shortest_dec.h"
+#include "catalog/pg_type_d.h"
 #include "fmgr.h"
 #include "funcapi.h"
-#include "mb/pg_wchar.h"
 #include "utils/builtins.h"
 #include "utils/numeric.h"
 
 #include "estimate_bridge.h"
 #include "levorant.h"
+#include "sql_income.h"
 
 PG_MODULE_MAGIC;
 
-/* Incomes up to this many UTF-16 units (with the terminator) are converted
- * on the stack; longer ones in memory of the call. */
-#define SHORT_INCOME_UNITS 128
-
-/* An income as the library takes it: NUL-terminated UTF-16. */
-typedef struct IncomeText {
-  LevorantChar* units;
-  LevorantChar short_units[SHORT_INCOME_UNITS];
-} IncomeText;
-
-/* Room for `count` units, the terminator included. */
-static LevorantChar* income_room(IncomeText* income, size_t count) {
-  if (count <= SHORT_INCOME_UNITS)
-    income->units = income->short_units;
-  else
-    income->units = palloc_extended(count * sizeof(LevorantChar), MCXT_ALLOC_HUGE);
-  return income->units;
-}
-
-/* Decodes `length` bytes of well-formed UTF-8 into UTF-16: a character
- * beyond U+FFFF becomes a surrogate pair, so each byte gives at most one
- * unit. */
-static void income_from_utf8(IncomeText* income, const unsigned char* utf8, size_t length) {
-  const unsigned char* end = utf8 + length;
-  LevorantChar* out = income_room(income, length + 1);
-
-  while (utf8 < end) {
-    pg_wchar code;
-
-    if (*utf8 < 0x80) {
-      *out++ = *utf8++;
-      continue;
-    }
-    code = utf8_to_unicode(utf8);
-    utf8 += pg_utf_mblen(utf8);
-    if (code > 0xFFFF) {
-      code -= 0x10000;
-      *out++ = (LevorantChar)(0xD800 + (code >> 10));
-      *out++ = (LevorantChar)(0xDC00 + (code & 0x3FF));
-    } else
-      *out++ = (LevorantChar)code;
-  }
-  *out = 0;
-}
-
-/* A text value in the database's encoding. PostgreSQL has validated it
- * (a database in SQL_ASCII is checked as UTF-8 by the conversion). */
-static void income_from_text(IncomeText* income, text* value) {
-  const char* server = VARDATA_ANY(value);
-  int length = VARSIZE_ANY_EXHDR(value);
-  const char* utf8 = pg_server_to_any(server, length, PG_UTF8);
-
-  /* A converted text is a new NUL-terminated string; an unconverted one is
-   * the value itself, which has no terminator. */
-  income_from_utf8(income, (const unsigned char*)utf8,
-                   utf8 == server ? (size_t)length : strlen(utf8));
-}
-
-/* ASCII text, such as a number's output. */
-static void income_from_ascii(IncomeText* income, const char* ascii) {
-  income_from_utf8(income, (const unsigned char*)ascii, strlen(ascii));
-}
-
-static void income_from_numeric(IncomeText* income, Numeric value) {
-  income_from_ascii(income,
-                    DatumGetCString(DirectFunctionCall1(numeric_out, NumericGetDatum(value))));
-}
-
-/* What double precision's ::text gives with the default extra_float_digits:
- * the shortest text that reads back as the same double ("0.1", "1e+20",
- * "Infinity"), whatever the session has set, as an immutable function must. */
-static void income_from_float8(IncomeText* income, float8 value) {
-  char ascii[DOUBLE_SHORTEST_DECIMAL_LEN];
-
-  double_to_shortest_decimal_buf(value, ascii);
-  income_from_ascii(income, ascii);
-}
-
-static void income_free(IncomeText* income) {
-  if (income->units != income->short_units) pfree(income->units);
-}
+/* The attributes of levorant_estimate, each a real. */
+#define ESTIMATE_ATTRIBUTES 3
 
 /* The filing type that a text names, or an error that names the text. */
-static int32 filing_type_named(text* name) {
+static int32 filing_type_named(const text* name) {
   int32 type = levorant_filing_type_named(VARDATA_ANY(name), VARSIZE_ANY_EXHDR(name));
 
   if (type == 0)
@@ -115,9 +33,45 @@ static int32 filing_type_named(text* name) {
   return type;
 }
 
+/* tax_estimate and tax_amount take a filing type 1 to 4 only. */
+static void check_filing_type(int32 type) {
+  if (!levorant_is_filing_type(type))
+    ereport(ERROR,
+            (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("invalid filing type %d", type),
+             errhint("A filing type is one of %s, in any case.", levorant_filing_type_names())));
+}
+
+static LevorantEstimate text_estimate(int32 type, const text* value) {
+  SqlIncome income;
+  LevorantEstimate estimate;
+
+  check_filing_type(type);
+  sql_income_from_text(&income, value);
+  estimate = levorant_estimate(type, income.units);
+  sql_income_free(&income);
+  return estimate;
+}
+
+static LevorantEstimate numeric_estimate(int32 type, Numeric value) {
+  SqlIncome income;
+  LevorantEstimate estimate;
+
+  check_filing_type(type);
+  sql_income_from_numeric(&income, value);
+  estimate = levorant_estimate(type, income.units);
+  sql_income_free(&income);
+  return estimate;
+}
+
+/* The double's own value, as its text would read: no text is made. */
+static LevorantEstimate float8_estimate(int32 type, float8 value) {
+  check_filing_type(type);
+  return levorant_read_estimate(type, sql_income_float8_read(value));
+}
+
 /* The library's sentence as text. It is ASCII, which every server encoding
  * holds as it is. */
-static Datum sentence_datum(int32 type, const IncomeText* income) {
+static Datum sentence_datum(int32 type, SqlIncome* income) {
   const LevorantChar* sentence = TaxCalculator(type, income->units);
   size_t length = 0;
   text* result;
@@ -131,70 +85,105 @@ static Datum sentence_datum(int32 type, const IncomeText* income) {
     if (sentence[i] >= 0x80) elog(ERROR, "levorant: the library's sentence is not ASCII");
     out[i] = (char)sentence[i];
   }
+  sql_income_free(income);
   return PointerGetDatum(result);
 }
 
-/* The estimate as a levorant_estimate row. The row's descriptor is looked
- * up once per call site and kept with the function's call information. */
-static Datum estimate_datum(FunctionCallInfo fcinfo, int32 type, const IncomeText* income) {
-  TupleDesc descriptor = (TupleDesc)fcinfo->flinfo->fn_extra;
-  LevorantEstimate estimate;
-  Datum values[3];
-  bool nulls[3] = {false, false, false};
+static Datum text_sentence(int32 type, const text* value) {
+  SqlIncome income;
 
-  if (!levorant_is_filing_type(type))
-    ereport(ERROR,
-            (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("invalid filing type %d", type),
-             errhint("A filing type is one of %s, in any case.", levorant_filing_type_names())));
-  if (descriptor == NULL) {
-    MemoryContext caller = MemoryContextSwitchTo(fcinfo->flinfo->fn_mcxt);
+  sql_income_from_text(&income, value);
+  return sentence_datum(type, &income);
+}
 
-    if (get_call_result_type(fcinfo, NULL, &descriptor) != TYPEFUNC_COMPOSITE)
-      elog(ERROR, "levorant: tax_estimate must return a row type");
-    descriptor = BlessTupleDesc(descriptor);
-    MemoryContextSwitchTo(caller);
-    fcinfo->flinfo->fn_extra = descriptor;
+static Datum numeric_sentence(int32 type, Numeric value) {
+  SqlIncome income;
+
+  sql_income_from_numeric(&income, value);
+  return sentence_datum(type, &income);
+}
+
+static Datum float8_sentence(int32 type, float8 value) {
+  SqlIncome income;
+
+  sql_income_from_float8(&income, value);
+  return sentence_datum(type, &income);
+}
+
+/* Whether a row type is levorant_estimate as the extension made it: three
+ * attributes, each a real (their names may change). ALTER TYPE can change
+ * it after CREATE EXTENSION; a row of another shape is never made. */
+static bool is_estimate_row(TupleDesc descriptor) {
+  if (descriptor->natts != ESTIMATE_ATTRIBUTES) return false;
+  for (int i = 0; i < ESTIMATE_ATTRIBUTES; ++i) {
+    Form_pg_attribute attribute = TupleDescAttr(descriptor, i);
+
+    if (attribute->attisdropped || attribute->atttypid != FLOAT4OID) return false;
   }
-  estimate = levorant_estimate(type, income->units);
+  return true;
+}
+
+/* The row type's descriptor, looked up once per call site and kept with
+ * the function's call information. */
+static TupleDesc estimate_descriptor(FunctionCallInfo fcinfo) {
+  TupleDesc descriptor = (TupleDesc)fcinfo->flinfo->fn_extra;
+  MemoryContext caller;
+
+  if (descriptor != NULL) return descriptor;
+  caller = MemoryContextSwitchTo(fcinfo->flinfo->fn_mcxt);
+  if (get_call_result_type(fcinfo, NULL, &descriptor) != TYPEFUNC_COMPOSITE)
+    elog(ERROR, "levorant: tax_estimate must return a row type");
+  MemoryContextSwitchTo(caller);
+  if (!is_estimate_row(descriptor))
+    ereport(
+        ERROR,
+        (errcode(ERRCODE_DATATYPE_MISMATCH),
+         errmsg("the row type %s of tax_estimate has been changed",
+                format_type_be(descriptor->tdtypeid)),
+         errdetail("tax_estimate returns three real attributes: income, tax and rate_percent."),
+         errhint("Put the type back with ALTER TYPE, or drop and create the extension again.")));
+  descriptor = BlessTupleDesc(descriptor);
+  fcinfo->flinfo->fn_extra = descriptor;
+  return descriptor;
+}
+
+/* The estimate as a levorant_estimate row. */
+static Datum estimate_row(FunctionCallInfo fcinfo, LevorantEstimate estimate) {
+  TupleDesc descriptor = estimate_descriptor(fcinfo);
+  Datum values[ESTIMATE_ATTRIBUTES];
+  bool nulls[ESTIMATE_ATTRIBUTES] = {false, false, false};
+
   values[0] = Float4GetDatum(estimate.income);
   values[1] = Float4GetDatum(estimate.tax);
   values[2] = Float4GetDatum(estimate.rate_percent);
   return HeapTupleGetDatum(heap_form_tuple(descriptor, values, nulls));
 }
 
-/* The twelve SQL functions: {tax_calculator, tax_estimate} x filing type
- * {integer, text} x income {text, numeric, double precision}. Each reads
- * its arguments and leaves the rest to the two above. */
-#define LEVORANT_SQL_FUNCTION(name, read_type, read_income, make_result) \
-  PG_FUNCTION_INFO_V1(name);                                             \
-  Datum name(PG_FUNCTION_ARGS) {                                         \
-    int32 type = (read_type);                                            \
-    IncomeText income;                                                   \
-    Datum result;                                                        \
-                                                                         \
-    read_income;                                                         \
-    result = (make_result);                                              \
-    income_free(&income);                                                \
-    return result;                                                       \
-  }
+/* The eighteen SQL functions: {tax_calculator, tax_estimate, tax_amount} x
+ * filing type {integer, text} x income {text, numeric, double precision}. */
+#define LEVORANT_SQL_FUNCTION(name, result) \
+  PG_FUNCTION_INFO_V1(name);                \
+  Datum name(PG_FUNCTION_ARGS) { return (result); }
 
-#define TYPE_NUMBER PG_GETARG_INT32(0)
-#define TYPE_NAME filing_type_named(PG_GETARG_TEXT_PP(0))
-#define INCOME_TEXT income_from_text(&income, PG_GETARG_TEXT_PP(1))
-#define INCOME_NUMERIC income_from_numeric(&income, PG_GETARG_NUMERIC(1))
-#define INCOME_FLOAT8 income_from_float8(&income, PG_GETARG_FLOAT8(1))
-#define SENTENCE sentence_datum(type, &income)
-#define ESTIMATE estimate_datum(fcinfo, type, &income)
+#define LEVORANT_SQL_FUNCTIONS(filing, read_type)                                                \
+  LEVORANT_SQL_FUNCTION(tax_calculator_##filing##_text,                                          \
+                        text_sentence(read_type, PG_GETARG_TEXT_PP(1)))                          \
+  LEVORANT_SQL_FUNCTION(tax_calculator_##filing##_numeric,                                       \
+                        numeric_sentence(read_type, PG_GETARG_NUMERIC(1)))                       \
+  LEVORANT_SQL_FUNCTION(tax_calculator_##filing##_float8,                                        \
+                        float8_sentence(read_type, PG_GETARG_FLOAT8(1)))                         \
+  LEVORANT_SQL_FUNCTION(tax_estimate_##filing##_text,                                            \
+                        estimate_row(fcinfo, text_estimate(read_type, PG_GETARG_TEXT_PP(1))))    \
+  LEVORANT_SQL_FUNCTION(tax_estimate_##filing##_numeric,                                         \
+                        estimate_row(fcinfo, numeric_estimate(read_type, PG_GETARG_NUMERIC(1)))) \
+  LEVORANT_SQL_FUNCTION(tax_estimate_##filing##_float8,                                          \
+                        estimate_row(fcinfo, float8_estimate(read_type, PG_GETARG_FLOAT8(1))))   \
+  LEVORANT_SQL_FUNCTION(tax_amount_##filing##_text,                                              \
+                        Float8GetDatum(text_estimate(read_type, PG_GETARG_TEXT_PP(1)).tax))      \
+  LEVORANT_SQL_FUNCTION(tax_amount_##filing##_numeric,                                           \
+                        Float8GetDatum(numeric_estimate(read_type, PG_GETARG_NUMERIC(1)).tax))   \
+  LEVORANT_SQL_FUNCTION(tax_amount_##filing##_float8,                                            \
+                        Float8GetDatum(float8_estimate(read_type, PG_GETARG_FLOAT8(1)).tax))
 
-LEVORANT_SQL_FUNCTION(tax_calculator_integer_text, TYPE_NUMBER, INCOME_TEXT, SENTENCE)
-LEVORANT_SQL_FUNCTION(tax_calculator_integer_numeric, TYPE_NUMBER, INCOME_NUMERIC, SENTENCE)
-LEVORANT_SQL_FUNCTION(tax_calculator_integer_float8, TYPE_NUMBER, INCOME_FLOAT8, SENTENCE)
-LEVORANT_SQL_FUNCTION(tax_calculator_text_text, TYPE_NAME, INCOME_TEXT, SENTENCE)
-LEVORANT_SQL_FUNCTION(tax_calculator_text_numeric, TYPE_NAME, INCOME_NUMERIC, SENTENCE)
-LEVORANT_SQL_FUNCTION(tax_calculator_text_float8, TYPE_NAME, INCOME_FLOAT8, SENTENCE)
-LEVORANT_SQL_FUNCTION(tax_estimate_integer_text, TYPE_NUMBER, INCOME_TEXT, ESTIMATE)
-LEVORANT_SQL_FUNCTION(tax_estimate_integer_numeric, TYPE_NUMBER, INCOME_NUMERIC, ESTIMATE)
-LEVORANT_SQL_FUNCTION(tax_estimate_integer_float8, TYPE_NUMBER, INCOME_FLOAT8, ESTIMATE)
-LEVORANT_SQL_FUNCTION(tax_estimate_text_text, TYPE_NAME, INCOME_TEXT, ESTIMATE)
-LEVORANT_SQL_FUNCTION(tax_estimate_text_numeric, TYPE_NAME, INCOME_NUMERIC, ESTIMATE)
-LEVORANT_SQL_FUNCTION(tax_estimate_text_float8, TYPE_NAME, INCOME_FLOAT8, ESTIMATE)
+LEVORANT_SQL_FUNCTIONS(integer, PG_GETARG_INT32(0))
+LEVORANT_SQL_FUNCTIONS(text, filing_type_named(PG_GETARG_TEXT_PP(0)))

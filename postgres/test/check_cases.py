@@ -4,7 +4,9 @@ through the extension, on the server that PGHOST, PGPORT and PGUSER name:
 
   - tax_calculator(filing_type, income) is the row's sentence;
   - for a filing type 1 to 4, tax_estimate(filing_type, income) holds the
-    amounts that the sentence shows: each one's "%.2f" is the sentence's.
+    amounts that the sentence shows: each one's "%.2f" is the sentence's;
+  - and tax_amount(filing_type, income) is the estimate's tax, a
+    single-precision value, as double precision.
 
 A row whose income no PostgreSQL text can hold (a null pointer, U+0000, a
 lone surrogate) is left out and counted; SQL NULL is the suite's to test.
@@ -13,6 +15,7 @@ lone surrogate) is left out and counted; SQL NULL is the suite's to test.
 """
 import os
 import re
+import struct
 import subprocess
 import sys
 
@@ -50,7 +53,8 @@ def main(path):
                "SELECT line, tax_calculator(filing_type, income) = expected, expected,"
                " tax_calculator(filing_type, income),"
                " CASE WHEN filing_type BETWEEN 1 AND 4 THEN (SELECT concat_ws(' ', e.income::float8,"
-               " e.tax::float8, e.rate_percent::float8) FROM tax_estimate(filing_type, income) e) END"
+               " e.tax::float8, e.rate_percent::float8) FROM tax_estimate(filing_type, income) e) END,"
+               " CASE WHEN filing_type BETWEEN 1 AND 4 THEN tax_amount(filing_type, income) END"
                " FROM cases ORDER BY line;"]
     result = subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-At", "-F", "\t"],
                             input="\n".join(script) + "\n", capture_output=True, text=True,
@@ -59,7 +63,7 @@ def main(path):
         sys.exit("check_cases: psql failed: " + result.stderr)
     failures, checked = [], 0
     for record in result.stdout.splitlines():
-        line, same, expected, sentence, amounts = record.split("\t")
+        line, same, expected, sentence, amounts, amount = record.split("\t")
         checked += 1
         if same != "t":
             failures.append("line %s: sentence\n  %s\nnot\n  %s" % (line, sentence, expected))
@@ -69,6 +73,11 @@ def main(path):
             estimate = tuple("%.2f" % float(a) for a in amounts.split(" "))
             if shown is None or estimate != shown.groups():
                 failures.append("line %s: tax_estimate %s, the sentence %s" % (line, estimate, expected))
+            tax = float(amounts.split(" ")[1])
+            if float(amount) != tax or struct.unpack("f", struct.pack("f", tax))[0] != tax:
+                failures.append("line %s: tax_amount %s, tax_estimate's tax %r" % (line, amount, tax))
+        elif amount:
+            failures.append("line %s: tax_amount %s for an invalid filing type" % (line, amount))
     if checked != len(rows):
         failures.append("%d rows sent, %d checked" % (len(rows), checked))
     for failure in failures:

@@ -2,7 +2,8 @@
 """A parallel query over 1 M rows, on the server that PGHOST, PGPORT and
 PGUSER name: with four workers per gather (and the costs that would keep a
 small table serial set to zero), EXPLAIN ANALYZE shows a Gather with workers
-launched, and the query's sum of the taxes equals the serial plan's.
+launched, and the query's sums of the taxes (tax_estimate's and
+tax_amount's, which are equal) equal the serial plan's.
 
 The taxes are summed as numeric of each float's double value, which is exact
 whatever the order the workers add them in.
@@ -12,8 +13,8 @@ import subprocess
 import sys
 
 ROWS = 1000000
-SUM = ("SELECT sum((tax_estimate(status, income)).tax::float8::numeric) || ' ' || count(*)"
-       " FROM levorant_parallel")
+SUM = ("SELECT sum((tax_estimate(status, income)).tax::float8::numeric) || ' '"
+       " || sum(tax_amount(status, income)::numeric) || ' ' || count(*) FROM levorant_parallel")
 PARALLEL = ("SET max_parallel_workers_per_gather = 4; SET parallel_setup_cost = 0;"
             " SET parallel_tuple_cost = 0; SET min_parallel_table_scan_size = 0;")
 SERIAL = "SET max_parallel_workers_per_gather = 0;"
@@ -59,11 +60,14 @@ def main():
         failures.append("the serial plan has a Gather")
     if parallel != serial:
         failures.append("sum and count with workers %s, serial %s" % (parallel, serial))
+    estimate_sum, amount_sum = serial.split(" ")[:2]
+    if estimate_sum != amount_sum:
+        failures.append("tax_estimate's taxes sum to %s, tax_amount's to %s" % (estimate_sum, amount_sum))
     if not serial.endswith(" %d" % ROWS):
         failures.append("the serial plan did not count %d rows: %s" % (ROWS, serial))
     for failure in failures:
         print("check_parallel: " + failure, file=sys.stderr)
-    print("check_parallel: %d workers launched; sum of the taxes and count %s with them, %s serial"
+    print("check_parallel: %d workers launched; sums of the taxes and count %s with them, %s serial"
           % (launched, parallel, serial))
     sys.exit(1 if failures else 0)
 

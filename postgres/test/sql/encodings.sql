@@ -1,6 +1,6 @@
--- Text reaches the library as UTF-16, converted from the database's
--- encoding: a character that is not ASCII ends the number, in a UTF8 and a
--- LATIN1 database alike. The client sends UTF-8 in both.
+-- A character that is not ASCII ends the number, in every server encoding:
+-- UTF8, LATIN1, EUC_JP and MULE_INTERNAL below, and SQL_ASCII, whose bytes
+-- are read as UTF-8. The client sends UTF-8 where the server converts it.
 SET client_encoding = 'UTF8';
 SELECT getdatabaseencoding();
 SELECT income, tax_calculator(1, income)
@@ -17,11 +17,42 @@ CREATE DATABASE levorant_latin1 ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TE
 SET client_encoding = 'UTF8';
 CREATE EXTENSION levorant;
 SELECT getdatabaseencoding();
-SELECT income, convert_to(income, 'LATIN1') AS stored, tax_calculator(1, income), (tax_estimate(1, income)).income
+SELECT income, convert_to(income, 'LATIN1') AS stored, tax_calculator(1, income), (tax_estimate(1, income)).income,
+       tax_amount(1, income)
 FROM (VALUES ('75000é'), ('é75000'), ('7é5'), ('9950½'), ('±5')) AS cases (income)
 ORDER BY income COLLATE "C";
+-- '€' is no LATIN1 character: the database cannot hold '75000€'.
+SELECT tax_amount(1, '75000€');
 \c contrib_regression
 DROP DATABASE levorant_latin1;
+
+-- EUC_JP: a digit that is not ASCII (the full-width digits) is no digit.
+CREATE DATABASE levorant_euc_jp ENCODING 'EUC_JP' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0;
+\c levorant_euc_jp
+SET client_encoding = 'UTF8';
+CREATE EXTENSION levorant;
+SELECT income, convert_to(income, 'EUC_JP') AS stored, tax_calculator('single', income), tax_amount('single', income)
+FROM (VALUES ('100000円'), ('7あ5'), ('１００'), ('5１'), ('￥100'), ('100 円')) AS cases (income)
+ORDER BY income COLLATE "C";
+\c contrib_regression
+DROP DATABASE levorant_euc_jp;
+
+-- MULE_INTERNAL has no conversion to or from UTF-8: the client sends
+-- ASCII only, and makes the other characters from their bytes (0x81 0xE9
+-- is LATIN1's 'é', 0x92 0xB0 0xA1 a JIS X 0208 character).
+CREATE DATABASE levorant_mule ENCODING 'MULE_INTERNAL' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0;
+\c levorant_mule
+SET client_encoding = 'SQL_ASCII';
+CREATE EXTENSION levorant;
+SELECT getdatabaseencoding();
+SELECT convert_to(income, 'MULE_INTERNAL') AS stored, tax_calculator(1, income), (tax_estimate(1, income)).*,
+       tax_amount('joint', income)
+FROM (VALUES ('75000'), (' 9950.5'), (convert_from('\x373581e935', 'MULE_INTERNAL')),
+             (convert_from('\x81e93735303030', 'MULE_INTERNAL')), (convert_from('\x3792b0a135', 'MULE_INTERNAL'))) AS cases (income)
+ORDER BY 1;
+SELECT tax_amount('head', 100000::numeric) AS numeric, tax_amount('head', 100000::double precision) AS float8;
+\c contrib_regression
+DROP DATABASE levorant_mule;
 
 -- A SQL_ASCII database holds bytes of no stated encoding: they are read as
 -- UTF-8, and bytes that are not UTF-8 are an error, never read past.
@@ -29,9 +60,11 @@ CREATE DATABASE levorant_sql_ascii ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 
 \c levorant_sql_ascii
 SET client_encoding = 'UTF8';
 CREATE EXTENSION levorant;
-SELECT tax_calculator(1, '75000é') AS utf8_bytes;
+SELECT tax_calculator(1, '75000é') AS utf8_bytes, tax_amount(1, '75000é') AS amount;
 SELECT octet_length(E'75000\xf0') AS stored;
 SELECT tax_calculator(1, E'75000\xf0') AS cut_sequence;
 SELECT tax_calculator(1, E'75000\xe9') AS latin1_byte;
+SELECT tax_amount(1, E'75000\xe9') AS latin1_byte;
+SELECT (tax_estimate(1, E'\xe975000')).income AS latin1_byte_first;
 \c contrib_regression
 DROP DATABASE levorant_sql_ascii;

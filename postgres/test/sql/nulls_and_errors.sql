@@ -16,12 +16,18 @@ SELECT tax_estimate(NULL::integer, '1') IS NULL AS a, tax_estimate(1, NULL::text
        tax_estimate(NULL::text, '1') IS NULL AS e, tax_estimate('single', NULL::text) IS NULL AS f,
        tax_estimate('single', NULL::numeric) IS NULL AS g,
        tax_estimate('single', NULL::double precision) IS NULL AS h;
+SELECT tax_amount(NULL::integer, '1') IS NULL AS a, tax_amount(1, NULL::text) IS NULL AS b,
+       tax_amount(1, NULL::numeric) IS NULL AS c, tax_amount(1, NULL::double precision) IS NULL AS d,
+       tax_amount(NULL::text, '1') IS NULL AS e, tax_amount('single', NULL::text) IS NULL AS f,
+       tax_amount('single', NULL::numeric) IS NULL AS g,
+       tax_amount('single', NULL::double precision) IS NULL AS h;
 -- An invalid filing type with a NULL income is NULL, not an error.
-SELECT tax_estimate(7, NULL::text) IS NULL AS strict_first;
+SELECT tax_estimate(7, NULL::text) IS NULL AS strict_first,
+       tax_amount(7, NULL::double precision) IS NULL AS amount_strict_first;
 
 -- A filing type other than 1 to 4: the library's sentence from
 -- tax_calculator, an error with SQLSTATE 22023 that names it from
--- tax_estimate; an unknown name is that error from both.
+-- tax_estimate and tax_amount; an unknown name is that error from all.
 \set VERBOSITY default
 SELECT tax_calculator(7, '100000');
 SELECT tax_estimate(7, '100000');
@@ -30,7 +36,13 @@ SELECT tax_estimate(-1, 100000.5);
 SELECT tax_calculator('married', '100000');
 SELECT tax_estimate(' single', '100000');
 SELECT tax_estimate('7', '100000');
+SELECT tax_amount(7, '100000');
+SELECT tax_amount(0, 100000);
+SELECT tax_amount(2147483647, 1e300::double precision);
+SELECT tax_amount('Single ', 1);
 \set VERBOSITY sqlstate
 SELECT tax_estimate(5, '1');
 SELECT tax_calculator('', '1');
+SELECT tax_amount(-2147483648, '1');
+SELECT tax_amount('', 1::double precision);
 \set VERBOSITY default

@@ -1,0 +1,81 @@
+/* Incomes from SQL values. The library reads only ASCII: white space, a
+ * sign, digits, a point and an exponent; any other unit ends the number
+ * and is never white space. Every server encoding that PostgreSQL allows
+ * holds ASCII as itself and writes each other character with bytes of
+ * 0x80 and above. So a text's number is all in its ASCII bytes before the
+ * first byte of 0x80 or above, in any server encoding (MULE_INTERNAL and
+ * EUC_JP as much as UTF8 and LATIN1), and a text goes to the library as
+ * those bytes, widened, and one unit that is not ASCII where the first
+ * other character starts: no conversion, and nothing allocated for an
+ * income of fewer than SQL_INCOME_SHORT_UNITS - 1 bytes. */
+#include "sql_income.h"
+
+#include <math.h>
+
+#include "common/shortest_dec.h"
+#include "fmgr.h"
+#include "mb/pg_wchar.h"
+#include "utils/builtins.h"
+
+/* Stands for the first character that is not ASCII: the replacement
+ * character, which ends a number as every such character does. */
+#define NOT_ASCII_UNIT 0xFFFD
+
+/* Room for `count` units, the terminator included. */
+static LevorantChar* income_room(SqlIncome* income, size_t count) {
+  if (count <= SQL_INCOME_SHORT_UNITS)
+    income->units = income->short_units;
+  else
+    income->units = palloc_extended(count * sizeof(LevorantChar), MCXT_ALLOC_HUGE);
+  return income->units;
+}
+
+/* The `ascii` bytes, widened, then the unit for the character after them
+ * if `more` (the text goes on past them), then the terminator. */
+static void income_from_ascii_prefix(SqlIncome* income, const unsigned char* bytes, size_t ascii,
+                                     bool more) {
+  LevorantChar* out = income_room(income, ascii + 2);
+
+  for (size_t i = 0; i < ascii; ++i) out[i] = bytes[i];
+  out[ascii] = more ? NOT_ASCII_UNIT : 0;
+  out[ascii + 1] = 0;
+}
+
+void sql_income_from_text(SqlIncome* income, const text* value) {
+  const unsigned char* bytes = (const unsigned char*)VARDATA_ANY(value);
+  size_t length = VARSIZE_ANY_EXHDR(value);
+  size_t ascii = 0;
+
+  while (ascii < length && bytes[ascii] < 0x80) ++ascii;
+  /* A SQL_ASCII database holds bytes of no stated encoding: they are taken
+   * as UTF-8, and bytes that are not UTF-8 are an error, as converting
+   * them would be. In any other encoding PostgreSQL has checked them. */
+  if (ascii < length && GetDatabaseEncoding() == PG_SQL_ASCII)
+    (void)pg_verify_mbstr(PG_UTF8, (const char*)bytes, (int)length, false);
+  income_from_ascii_prefix(income, bytes, ascii, ascii < length);
+}
+
+/* ASCII text, such as a number's output. */
+static void income_from_cstring(SqlIncome* income, const char* ascii) {
+  income_from_ascii_prefix(income, (const unsigned char*)ascii, strlen(ascii), false);
+}
+
+void sql_income_from_numeric(SqlIncome* income, Numeric value) {
+  char* digits = DatumGetCString(DirectFunctionCall1(numeric_out, NumericGetDatum(value)));
+
+  income_from_cstring(income, digits);
+  pfree(digits);
+}
+
+void sql_income_from_float8(SqlIncome* income, float8 value) {
+  char ascii[DOUBLE_SHORTEST_DECIMAL_LEN];
+
+  double_to_shortest_decimal_buf(value, ascii);
+  income_from_cstring(income, ascii);
+}
+
+double sql_income_float8_read(float8 value) { return isfinite(value) ? value : 0.0; }
+
+void sql_income_free(SqlIncome* income) {
+  if (income->units != income->short_units) pfree(income->units);
+}
