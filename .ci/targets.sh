@@ -12,9 +12,10 @@ cd "$(dirname "$0")/.."
 source .ci/lib.sh
 ensure_i386
 # The WebAssembly module takes part in the comparison below: its toolchain too.
+# python3: the generated incomes take the bracket bounds from tests/data/make_cases.py.
 ensure_packages g++-mingw-w64-x86-64-posix wine64 wine g++-arm-linux-gnueabi g++-s390x-linux-gnu \
   g++-aarch64-linux-gnu qemu-user clang g++-mingw-w64-i686-posix wine32:i386 libfast-float-dev \
-  lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+  lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 python3
 
 # The wine servers of the tests' prefixes stop with this script, whatever happens.
 trap 'stop_wine out/windows/wine-prefix out/windows32/wine-prefix' EXIT
@@ -46,10 +47,12 @@ run_target portable "native build on the portable fallbacks of the compiler buil
 # built here when out/wasm is not there yet (its tests are
 # .ci/javascript.sh's).
 generate_incomes() {
-  awk 'BEGIN {
-    n = split("9950 14200 19900 40525 54200 81050 86350 86375 164900 164925 172750 209400 209425 314150 329850 418850 523600 628300", bounds, " ")
+  local bounds
+  bounds=$(python3 tests/data/make_cases.py --bounds)
+  awk -v bounds="$bounds" 'BEGIN {
+    n = split(bounds, bounds_list, " ")
     for (i = 1; i <= n; ++i) {
-      b = bounds[i]
+      b = bounds_list[i]
       print b - 1; print b; print b + 1; print b ".5"; print b ".99"; print b ".01"; print (b + 1) ".000001"
       print b "e0"; print "-" b; print "  " b "abc"
     }

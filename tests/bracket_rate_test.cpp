@@ -1,5 +1,6 @@
-// FindBracketRate, the lookup that TaxCalculator makes, against this file's
-// own copy of the 2021 tables: every float from two dollars below each
+// FindBracketRate, the lookup that TaxCalculator makes, against the 2021
+// tables of the independent reference port (never the library's header that
+// the lookup is built from): every float from two dollars below each
 // bound to two above it (the bounds, bound + 1 and the one-dollar gaps
 // between them) and the extremes against the bracket of the income's
 // whole-dollar ceiling; worked examples of each table; zero, negative and
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "brackets/find_bracket_rate.h"
+#include "reference_port.h"
 
 namespace {
 
@@ -24,19 +26,8 @@ constexpr float Inf = std::numeric_limits<float>::infinity();
 constexpr float Max = std::numeric_limits<float>::max();
 const std::optional<float> NoRate = std::nullopt;
 
-// The upper bounds and rates, written out again here rather than taken from
-// the library.
-struct Table {
-  std::int32_t type;
-  float bounds[6];
-};
-constexpr Table Tables[] = {
-    {1, {9950, 40525, 86375, 164925, 209425, 523600}},
-    {2, {19900, 81050, 172750, 329850, 418850, 628300}},
-    {3, {9950, 40525, 86375, 164925, 209425, 314150}},
-    {4, {14200, 54200, 86350, 164900, 209400, 523600}},
-};
-constexpr float Rates[7] = {0.10f, 0.12f, 0.22f, 0.24f, 0.32f, 0.35f, 0.37f};
+using levorant_reference::Rates;
+using levorant_reference::UpperBounds;
 
 // The bracket that FindBracketRate finds, once its rate is checked to be
 // that bracket's rate; no bracket where it finds no rate.
@@ -62,28 +53,28 @@ std::optional<float> FoundRate(std::int32_t type, float income) {
 // below that ceiling. Bracket 1 holds incomes up to U1, bracket k from
 // Uk-1 + 1 to Uk, and an income inside a gap (Uk < income < Uk + 1) takes
 // the bracket of the next whole dollar.
-std::size_t CeilingBracket(const Table& table, float income) {
+std::size_t CeilingBracket(std::int32_t type, float income) {
   const double ceiling = std::ceil(static_cast<double>(income));
   std::size_t bracket = 0;
-  for (const float bound : table.bounds) bracket += ceiling > bound ? 1 : 0;
+  for (const float bound : UpperBounds[type - 1]) bracket += ceiling > bound ? 1 : 0;
   return bracket;
 }
 
 TEST(FindBracketRate, EveryFloatNearEveryBoundAndTheExtremes) {
-  for (const Table& table : Tables) {
+  for (std::int32_t type = 1; type <= 4; ++type) {
     std::vector<float> incomes = {0.0f,   -0.0f, std::numeric_limits<float>::denorm_min(),
                                   0.5f,   1.0f,  -0.5f,
                                   -1e30f, -Max,  -Inf,
                                   Max,    Inf};
-    for (const float bound : table.bounds) {
+    for (const float bound : UpperBounds[type - 1]) {
       for (float x = bound - 2.0f; x <= bound + 2.0f; x = std::nextafter(x, Inf)) {
         incomes.push_back(x);
       }
     }
     for (const float income : incomes) {
-      EXPECT_EQ(FoundBracket(table.type, income), CeilingBracket(table, income))
-          << "type " << table.type << ", income " << std::hexfloat << income << std::defaultfloat
-          << " (" << income << ")";
+      EXPECT_EQ(FoundBracket(type, income), CeilingBracket(type, income))
+          << "type " << type << ", income " << std::hexfloat << income << std::defaultfloat << " ("
+          << income << ")";
     }
   }
 }

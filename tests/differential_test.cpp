@@ -52,13 +52,12 @@ TEST(Differential, GeneratedIncomesUnderEveryFilingType) {
   }
 }
 
-// Every float in a few dollars around each bound, printed exactly enough to
-// read back as itself, under all four tables.
+// Every float in a few dollars around each bound of the reference port's
+// tables, printed exactly enough to read back as itself, under all four
+// tables.
 TEST(Differential, EveryFloatNearTheBounds) {
-  const float bounds[] = {9950,   40525,  86375,  164925, 209425, 523600, 19900, 81050,  172750,
-                          329850, 418850, 628300, 314150, 14200,  54200,  86350, 164900, 209400};
   int index = 0;
-  for (const float bound : bounds) {
+  for (const float bound : levorant_reference::DistinctUpperBounds()) {
     for (float value = bound - 0.25f; value <= bound + 1.25f; value = std::nextafter(value, 1e9f)) {
       char buffer[32];
       std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));

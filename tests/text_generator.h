@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "reference_port.h"
 #include "test_support.h"
 
 namespace levorant_test {
@@ -149,13 +150,13 @@ inline Text PrintedNumberText(Random& random) {
   return AsciiText(buffer);
 }
 
-// Incomes next to the bracket bounds of all tables: the bound itself, one
-// dollar more, a few floats either side, and fractions inside the gaps.
+// Incomes next to the bracket bounds of all tables (the reference port's):
+// the bound itself, one dollar more, a few floats either side, and fractions
+// inside the gaps.
 inline Text NearBoundText(Random& random) {
-  static const float bounds[] = {9950,   40525, 86375,  164925, 209425, 523600,
-                                 19900,  81050, 172750, 329850, 418850, 628300,
-                                 314150, 14200, 54200,  86350,  164900, 209400};
-  float value = random.Pick(bounds) + static_cast<float>(random.Below(2));
+  static const std::vector<float> bounds = levorant_reference::DistinctUpperBounds();
+  float value = bounds[random.Below(static_cast<std::uint32_t>(bounds.size()))] +
+                static_cast<float>(random.Below(2));
   for (int steps = static_cast<int>(random.Below(7)) - 3; steps != 0; steps += steps < 0 ? 1 : -1) {
     value = std::nextafter(value, steps < 0 ? -INFINITY : INFINITY);
   }

@@ -12,6 +12,9 @@ C's printf does.
 Run: python3 tests/data/make_cases.py  (rewrites tests/data/cases.tsv)
      python3 tests/data/make_cases.py --check  (fails, exit 1, where the file
      is not what the script writes: a table edited by hand or not rewritten)
+     python3 tests/data/make_cases.py --bounds  (prints every upper bound of
+     the four tables once, in increasing order, for the scripts that generate
+     incomes near them)
 """
 
 import math
@@ -272,9 +275,12 @@ def table():
 
 def main(argv):
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'cases.tsv')
-    if argv not in ([], ['--check']):
-        print('usage: make_cases.py [--check]', file=sys.stderr)
+    if argv not in ([], ['--check'], ['--bounds']):
+        print('usage: make_cases.py [--check | --bounds]', file=sys.stderr)
         return 2
+    if argv == ['--bounds']:
+        print(' '.join('%d' % b for b in sorted(set(sum(BOUNDS.values(), [])))))
+        return 0
     text, count = table()
     if argv == ['--check']:
         try:

@@ -45,15 +45,6 @@ bool IsCSpace(char c) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The seven 2021 rates and each filing type's six upper bounds.
-const float Rates[7] = {0.10f, 0.12f, 0.22f, 0.24f, 0.32f, 0.35f, 0.37f};
-const float UpperBounds[4][6] = {
-    {9950.0f, 40525.0f, 86375.0f, 164925.0f, 209425.0f, 523600.0f},    // single
-    {19900.0f, 81050.0f, 172750.0f, 329850.0f, 418850.0f, 628300.0f},  // married filing jointly
-    {9950.0f, 40525.0f, 86375.0f, 164925.0f, 209425.0f, 314150.0f},    // married filing separately
-    {14200.0f, 54200.0f, 86350.0f, 164900.0f, 209400.0f, 523600.0f},   // head of household
-};
-
 void Widen(const char* ascii, LevorantChar* out) {
   std::size_t i = 0;
   for (; ascii[i] != '\0' && i + 1 < ResultCapacity; ++i) {
