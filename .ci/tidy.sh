@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Static analysis: the checks of .clang-tidy on every source of src/, cli/
-# and sqlite/, with Debian's clang-tidy 14, from the compile_commands.json
-# of a configured native clang build (configured only: nothing is compiled).
+# Static analysis: the checks of .clang-tidy on every source of src/,
+# formats/, cli/ and sqlite/, with Debian's clang-tidy 14, from the
+# compile_commands.json of a configured native clang build (configured only:
+# nothing is compiled).
 # Any finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,8 +14,8 @@ build=out/tidy
 SECONDS=0
 cmake -S . -B "$build" --fresh -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLEVORANT_BUILD_TESTS=OFF >/dev/null
-echo "== tidy: $(clang-tidy-14 --version | grep -o 'version [0-9.]*'), src/, cli/ and sqlite/"
-run-clang-tidy-14 -quiet -p "$build" "$PWD/(src|cli|sqlite)/" >"$build/tidy.log" 2>&1 || {
+echo "== tidy: $(clang-tidy-14 --version | grep -o 'version [0-9.]*'), src/, formats/, cli/ and sqlite/"
+run-clang-tidy-14 -quiet -p "$build" "$PWD/(src|formats|cli|sqlite)/" >"$build/tidy.log" 2>&1 || {
   grep -v ' warnings generated\.$' "$build/tidy.log" >&2
   echo "tidy: the findings above fail the check (fix them, or NOLINT one with its reason)" >&2
   exit 1

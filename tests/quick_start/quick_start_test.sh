@@ -131,11 +131,11 @@ run strict "$script" --strict 1 abc
 touch "$copy/src/calculator/tax_calculator.cpp"
 run rebuilt "$script" 4 400000
 expect_output rebuilt "$(sentence 4 400000)"
-cp "$copy/cli/main.cpp" "$scratch/main.cpp.saved"
-echo '#error quick start: a source that does not compile' >>"$copy/cli/main.cpp"
+cp "$copy/cli/program/main.cpp" "$scratch/main.cpp.saved"
+echo '#error quick start: a source that does not compile' >>"$copy/cli/program/main.cpp"
 run build_error "$script" 1 5
 expect_refusal build_error "a source that does not compile"
-cp "$scratch/main.cpp.saved" "$copy/cli/main.cpp"
+cp "$scratch/main.cpp.saved" "$copy/cli/program/main.cpp"
 run repaired "$script" 1 9950
 expect_output repaired "$(sentence 1 9950)"
 

@@ -15,7 +15,7 @@ mkdir -p "$work"
 for folder in a "a-second-folder-with-a-longer-name"; do
   copy=$work/$folder/levorant
   mkdir -p "$copy"
-  cp -r "$source_dir"/{CMakeLists.txt,LICENSE,cli,cmake,include,man,python,sqlite,src} "$copy/"
+  cp -r "$source_dir"/{CMakeLists.txt,LICENSE,cli,cmake,formats,include,man,python,sqlite,src} "$copy/"
   # A release build's own flags only: a Debian build exports its compiler
   # and linker flags (-g among them, whose file names hold the folder).
   env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS \

@@ -1,0 +1,618 @@
+#include "tables/table_input.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace levorant::cli {
+namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// JSON ---------------------------------------------------------------------------
+
+bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+const char* SkipSpace(const char* p, const char* end) {
+  while (p != end && IsJsonSpace(*p)) ++p;
+  return p;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The four hex digits at p (p + 4 <= end), or -1.
+long Hex4(const char* p) {
+  long value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int digit = HexValue(p[i]);
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// Past the string that starts with the quote at p, or nullptr.
+const char* SkipString(const char* p, const char* end) {
+  ++p;
+  while (p != end) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == '"') return p + 1;
+    if (c < 0x20) return nullptr;
+    if (c != '\\') {
+      ++p;
+      continue;
+    }
+    if (++p == end) return nullptr;
+    switch (*p) {
+      case '"':
+      case '\\':
+      case '/':
+      case 'b':
+      case 'f':
+      case 'n':
+      case 'r':
+      case 't':
+        ++p;
+        break;
+      case 'u':
+        if (end - p < 5 || Hex4(p + 1) < 0) return nullptr;
+        p += 5;
+        break;
+      default:
+        return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+// Past the number at p: -? (0 | [1-9] digits) (. digits)? ([eE] [+-]? digits)?
+const char* SkipNumber(const char* p, const char* end) {
+  if (p != end && *p == '-') ++p;
+  if (p == end || !IsDigit(*p)) return nullptr;
+  if (*p == '0') {
+    ++p;
+  } else {
+    while (p != end && IsDigit(*p)) ++p;
+  }
+  if (p != end && *p == '.') {
+    if (++p == end || !IsDigit(*p)) return nullptr;
+    while (p != end && IsDigit(*p)) ++p;
+  }
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    if (p == end || !IsDigit(*p)) return nullptr;
+    while (p != end && IsDigit(*p)) ++p;
+  }
+  return p;
+}
+
+const char* SkipLiteral(const char* p, const char* end, std::string_view word) {
+  if (static_cast<std::size_t>(end - p) < word.size() || std::string_view(p, word.size()) != word)
+    return nullptr;
+  return p + word.size();
+}
+
+// Past a key and its colon, at p after white space; nullptr if there is none.
+const char* SkipKey(const char* p, const char* end) {
+  if (p == end || *p != '"') return nullptr;
+  p = SkipString(p, end);
+  if (p == nullptr) return nullptr;
+  p = SkipSpace(p, end);
+  return p != end && *p == ':' ? p + 1 : nullptr;
+}
+
+// Past the one JSON value at p (white space before it skipped), or nullptr.
+// Objects and arrays nest on a stack of their own, not on the call stack, so
+// that no depth of nesting can overflow it.
+const char* SkipValue(const char* p, const char* end, std::string& open) {
+  open.clear();
+  for (;;) {
+    p = SkipSpace(p, end);
+    if (p == end) return nullptr;
+    switch (*p) {
+      case '{':
+        p = SkipSpace(p + 1, end);
+        if (p != end && *p == '}') {
+          ++p;
+          break;
+        }
+        open.push_back('}');
+        p = SkipKey(p, end);
+        if (p == nullptr) return nullptr;
+        continue;  // to the member's value
+      case '[':
+        p = SkipSpace(p + 1, end);
+        if (p != end && *p == ']') {
+          ++p;
+          break;
+        }
+        open.push_back(']');
+        continue;
+      case '"':
+        p = SkipString(p, end);
+        break;
+      case 't':
+        p = SkipLiteral(p, end, "true");
+        break;
+      case 'f':
+        p = SkipLiteral(p, end, "false");
+        break;
+      case 'n':
+        p = SkipLiteral(p, end, "null");
+        break;
+      default:
+        p = SkipNumber(p, end);
+    }
+    if (p == nullptr) return nullptr;
+    // After a value: close what it ends, or go on to the next one.
+    for (;;) {
+      if (open.empty()) return p;
+      p = SkipSpace(p, end);
+      if (p == end) return nullptr;
+      if (*p == open.back()) {
+        ++p;
+        open.pop_back();
+        continue;
+      }
+      if (*p != ',') return nullptr;
+      p = SkipSpace(p + 1, end);
+      if (open.back() == '}') {
+        p = SkipKey(p, end);
+        if (p == nullptr) return nullptr;
+      }
+      break;
+    }
+  }
+}
+
+void PutUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The value of a JSON string's text (valid, as SkipString took it).
+void DecodeJsonString(std::string_view text, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c != '\\') {
+      const std::size_t next = text.find('\\', i);
+      const std::size_t stop = next == std::string_view::npos ? text.size() : next;
+      out.append(text, i, stop - i);
+      i = stop;
+      continue;
+    }
+    const char kind = text[i + 1];
+    i += 2;
+    switch (kind) {
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'u': {
+        auto unit = static_cast<char32_t>(Hex4(text.data() + i));
+        i += 4;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 6 <= text.size() && text[i] == '\\' &&
+            text[i + 1] == 'u') {
+          const auto low = static_cast<char32_t>(Hex4(text.data() + i + 2));
+          if (low >= 0xDC00 && low <= 0xDFFF) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            i += 6;
+          }
+        }
+        PutUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? char32_t{0xFFFD} : unit);
+        break;
+      }
+      default:  // '"', '\\' and '/' stand for themselves
+        out += kind;
+    }
+  }
+}
+
+// The first separator or line feed in base[i, size), or size; the bytes up to
+// base[size + LinePadding) may be read, and those past size hold neither.
+std::size_t FindEnd(const char* base, std::size_t i, std::size_t size, char separator) {
+#if defined(LEVORANT_CLI_SSE2)
+  const __m128i separators = _mm_set1_epi8(separator), newlines = _mm_set1_epi8('\n');
+  for (; i < size; i += BlockSize) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(block, separators), _mm_cmpeq_epi8(block, newlines))));
+    if (found != 0) {
+      i += static_cast<std::size_t>(levorant::portable::CountTrailingZeros32(found));
+      return i < size ? i : size;
+    }
+  }
+  return size;
+#else
+  while (i < size && base[i] != separator && base[i] != '\n') ++i;
+  return i;
+#endif
+}
+
+}  // namespace
+
+std::string_view DecodedFieldValue(const Field& field, std::string& scratch) {
+  switch (field.form) {
+    case FieldForm::Plain:
+    case FieldForm::JsonValue:
+      return field.text;
+    case FieldForm::JsonNull:
+      return {};
+    case FieldForm::Quoted:
+      if (field.text.find('"') == std::string_view::npos) return field.text;
+      scratch.clear();
+      for (std::size_t i = 0; i < field.text.size(); ++i) {
+        scratch += field.text[i];
+        if (field.text[i] == '"') ++i;  // the second of a pair
+      }
+      return scratch;
+    case FieldForm::JsonString:
+      if (field.text.find('\\') == std::string_view::npos) return field.text;
+      DecodeJsonString(field.text, scratch);
+      return scratch;
+  }
+  return field.text;
+}
+
+bool ParseJsonObject(std::string_view text, std::vector<Field>& keys, std::vector<Field>& fields) {
+  keys.clear();
+  fields.clear();
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  std::string open;
+  p = SkipSpace(p, end);
+  if (p == end || *p != '{') return false;
+  p = SkipSpace(p + 1, end);
+  if (p != end && *p == '}') return SkipSpace(p + 1, end) == end;
+  for (;;) {
+    if (p == end || *p != '"') return false;
+    const char* const key_end = SkipString(p, end);
+    if (key_end == nullptr) return false;
+    const Field key{std::string_view(p + 1, static_cast<std::size_t>(key_end - p - 2)),
+                    FieldForm::JsonString};
+    p = SkipSpace(key_end, end);
+    if (p == end || *p != ':') return false;
+    p = SkipSpace(p + 1, end);
+    const char* const value_end = SkipValue(p, end, open);
+    if (value_end == nullptr) return false;
+    Field value{std::string_view(p, static_cast<std::size_t>(value_end - p)), FieldForm::JsonValue};
+    if (*p == '"') {
+      value = {value.text.substr(1, value.text.size() - 2), FieldForm::JsonString};
+    } else if (*p == 'n') {
+      value.form = FieldForm::JsonNull;
+    }
+    keys.push_back(key);
+    fields.push_back(value);
+    p = SkipSpace(value_end, end);
+    if (p != end && *p == '}') return SkipSpace(p + 1, end) == end;
+    if (p == end || *p != ',') return false;
+    p = SkipSpace(p + 1, end);
+  }
+}
+
+LineReader::Status JsonLinesReader::Next(TableRow& row) {
+  std::string_view line;
+  const LineReader::Status status = lines_.Next(line);
+  if (status != LineReader::Status::Line) return status;
+  row.line = ++line_;
+  row.text = line;
+  row.fault = ParseJsonObject(line, row.keys, row.fields) ? TableRow::Fault::None
+                                                          : TableRow::Fault::NotObject;
+  if (row.fault != TableRow::Fault::None) row.keys.clear(), row.fields.clear();
+  return status;
+}
+
+// DelimitedReader ------------------------------------------------------------------
+
+DelimitedReader::DelimitedReader(LineReader::Source source, Kind kind)
+    : in_(source), kind_(kind), separator_(kind == Kind::Csv ? ',' : '\t') {
+  std::memset(separators_, separator_, sizeof separators_);
+  // TSV has no quotes: a line feed stands for one, which no field holds.
+  std::memset(quotes_, kind == Kind::Csv ? '"' : '\n', sizeof quotes_);
+}
+
+bool DelimitedReader::Scan() {
+  const char* const base = in_.Unread();
+  const std::size_t size = in_.UnreadSize();
+  const char separator = separator_;
+  const bool csv = kind_ == Kind::Csv;
+  std::size_t i = at_;
+  // The field that ends at `stop` (a separator or a line feed), without a
+  // carriage return before a line feed.
+  const auto plain = [&](std::size_t stop, bool line_end) {
+    std::size_t last = stop;
+    if (line_end && last > field_start_ && base[last - 1] == '\r') --last;
+    spans_.push_back({field_start_, last - field_start_, false});
+  };
+#if defined(LEVORANT_CLI_SSE2)
+  // Most records: no quote before the line feed. Blocks of 16 bytes find
+  // the separators, the line feed and any quote at once; at a quote the
+  // state machine below takes the record over where the blocks stopped.
+  if (state_ == State::FieldStart && i == 0) {
+    const __m128i separators = _mm_set1_epi8(separator), newlines = _mm_set1_epi8('\n'),
+                  quotes = _mm_set1_epi8(csv ? '"' : '\n');
+    for (; i < size; i += BlockSize) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+      const unsigned valid = size - i < BlockSize ? (1u << (size - i)) - 1 : 0xFFFFu;
+      const unsigned newline =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newlines))) & valid;
+      const unsigned before = newline != 0 ? (newline & (0u - newline)) - 1 : valid;
+      if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quotes))) & before) != 0)
+        break;
+      for (unsigned found =
+               static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separators))) & before;
+           found != 0; found &= found - 1) {
+        const std::size_t at =
+            i + static_cast<std::size_t>(levorant::portable::CountTrailingZeros32(found));
+        spans_.push_back({field_start_, at - field_start_, false});
+        field_start_ = at + 1;
+      }
+      if (newline != 0) {
+        const std::size_t at =
+            i + static_cast<std::size_t>(levorant::portable::CountTrailingZeros32(newline));
+        plain(at, true);
+        record_end_ = spans_.back().start + spans_.back().size;
+        after_ = at + 1;
+        field_start_ = 0;
+        return true;
+      }
+    }
+    if (i > size) i = size;
+    // Where the blocks stopped: at the start of a field, or inside one.
+    if (field_start_ < i) state_ = State::Unquoted;
+    if (field_start_ > i) i = field_start_;
+  }
+#endif
+  while (i < size) {
+    switch (state_) {
+      case State::FieldStart:
+        if (csv && base[i] == '"') {
+          state_ = State::Quoted;
+          field_start_ = ++i;
+          continue;
+        }
+        state_ = State::Unquoted;
+        [[fallthrough]];
+      case State::Unquoted: {
+        i = FindEnd(base, i, size, separator);
+        if (i == size) break;
+        const bool line_end = base[i] == '\n';
+        plain(i, line_end);
+        state_ = State::FieldStart;
+        field_start_ = ++i;
+        if (line_end) {
+          record_end_ = spans_.back().start + spans_.back().size;
+          after_ = i;
+          return true;
+        }
+        continue;
+      }
+      case State::Quoted: {
+        const void* const quote = std::memchr(base + i, '"', size - i);
+        const std::size_t stop =
+            quote == nullptr ? size
+                             : static_cast<std::size_t>(static_cast<const char*>(quote) - base);
+        for (std::size_t k = i; k < stop; ++k) {
+          const void* const newline = std::memchr(base + k, '\n', stop - k);
+          if (newline == nullptr) break;
+          k = static_cast<std::size_t>(static_cast<const char*>(newline) - base);
+          ++lines_;
+        }
+        i = stop;
+        if (i == size) break;
+        state_ = State::QuoteInQuoted;
+        ++i;
+        continue;
+      }
+      case State::QuoteInQuoted: {
+        const char c = base[i];
+        if (c == '"') {
+          state_ = State::Quoted;
+          ++i;
+          continue;
+        }
+        // The closing quote: a separator or a line end (LF, CRLF, or a CR
+        // that ends the input) follows.
+        std::size_t newline = i;
+        bool line_end = c == '\n';
+        if (c == '\r') {
+          if (i + 1 == size && !in_.AtEnd()) {
+            at_ = i;
+            return false;  // a line feed may follow
+          }
+          line_end = i + 1 == size || base[i + 1] == '\n';
+          if (i + 1 < size && base[i + 1] == '\n') newline = i + 1;
+        }
+        if (c == separator || line_end) {
+          spans_.push_back({field_start_, i - 1 - field_start_, true});
+          state_ = State::FieldStart;
+          field_start_ = newline + 1;
+          if (line_end) {
+            record_end_ = i;
+            after_ = newline + 1 < size ? newline + 1 : size;
+            return true;
+          }
+          i = newline + 1;
+          continue;
+        }
+        // Text after the closing quote: the field is taken as it stands,
+        // quotes and all, as an unquoted one.
+        --field_start_;
+        state_ = State::Unquoted;
+        continue;
+      }
+    }
+    break;
+  }
+  at_ = i;
+  if (!in_.AtEnd()) return false;
+  // The input ends the record.
+  switch (state_) {
+    case State::FieldStart:
+      spans_.push_back({field_start_, size - field_start_, false});
+      break;
+    case State::Unquoted:
+      spans_.push_back({field_start_, size - field_start_, false});
+      if (size > field_start_ && base[size - 1] == '\r') --spans_.back().size;
+      break;
+    case State::Quoted:
+      spans_.push_back({field_start_, size - field_start_, true});
+      unclosed_ = true;
+      break;
+    case State::QuoteInQuoted:
+      spans_.push_back({field_start_, size - 1 - field_start_, true});
+      break;
+  }
+  record_end_ = size;
+  if (state_ == State::Unquoted && size > 0 && base[size - 1] == '\r') --record_end_;
+  after_ = size;
+  return true;
+}
+
+bool DelimitedReader::NextInBlocks(TableRow& row) {
+#if defined(LEVORANT_CLI_SSE2)
+  const char* const base = in_.Unread();
+  const std::size_t size = in_.UnreadSize();
+  const __m128i separators = _mm_load_si128(reinterpret_cast<const __m128i*>(separators_)),
+                quotes = _mm_load_si128(reinterpret_cast<const __m128i*>(quotes_)),
+                newlines = _mm_set1_epi8('\n'), returns = _mm_set1_epi8('\r');
+  // The fields go where the last row's went, as long as there is room.
+  Field* fields = row.fields.data();
+  std::size_t room = row.fields.size(), count = 0, field_start = 0;
+  const auto put = [&](std::size_t stop) {
+    if (count == room) {
+      row.fields.resize(count + 1);
+      fields = row.fields.data(), room = row.fields.size();
+    }
+    fields[count++] = {std::string_view(base + field_start, stop - field_start), FieldForm::Plain};
+  };
+  unsigned returned = 0;  // any carriage return before the line feed
+  // The bytes past those read are cleared (ReadBuffer): no separator, line
+  // feed, quote or carriage return is found there, so no mask is needed.
+  for (std::size_t i = 0; i < size; i += BlockSize) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+    const auto newline = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newlines)));
+    const unsigned before = (newline & (0u - newline)) - 1;  // all bits without a line feed
+    if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quotes))) & before) != 0)
+      return false;
+    returned |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, returns))) & before;
+    for (unsigned found =
+             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separators))) & before;
+         found != 0; found &= found - 1) {
+      const std::size_t at =
+          i + static_cast<std::size_t>(levorant::portable::CountTrailingZeros32(found));
+      put(at);
+      field_start = at + 1;
+    }
+    if (newline == 0) continue;
+    const std::size_t at =
+        i + static_cast<std::size_t>(levorant::portable::CountTrailingZeros32(newline));
+    std::size_t last = at;
+    if (last > field_start && base[last - 1] == '\r') --last;
+    put(last);
+    if (count < room) row.fields.resize(count);
+    row.line = line_;
+    row.text = std::string_view(base, last);
+    row.fault = TableRow::Fault::None;
+    // A carriage return other than the line end's must be quoted again.
+    row.verbatim = returned == 0 || row.text.find('\r') == std::string_view::npos;
+    row.keys.clear();
+    ++line_;
+    in_.Consume(at + 1);
+    return true;
+  }
+#else
+  static_cast<void>(row);
+#endif
+  return false;
+}
+
+DelimitedReader::Status DelimitedReader::Next(TableRow& row) {
+  if (!at_start_ && at_ == 0 && NextInBlocks(row)) return Status::Row;
+  for (;;) {
+    if (at_start_) {
+      const std::size_t unread = in_.UnreadSize();
+      if (unread < ByteOrderMark.size() && !in_.AtEnd()) {
+        in_.Fill();
+        continue;
+      }
+      if (std::string_view(in_.Unread(), unread).substr(0, ByteOrderMark.size()) == ByteOrderMark) {
+        in_.Consume(ByteOrderMark.size());
+      }
+      at_start_ = false;
+    }
+    if (in_.AtEnd() && in_.UnreadSize() == 0 && at_ == 0 && spans_.empty()) {
+      return in_.Failed() ? Status::Error : Status::End;
+    }
+    if (Scan()) break;
+    in_.Fill();
+  }
+  char* const base = in_.Unread();
+  row.line = line_;
+  row.text = std::string_view(base, record_end_);
+  row.fault = unclosed_ ? TableRow::Fault::UnclosedQuote : TableRow::Fault::None;
+  row.keys.clear();
+  row.fields.resize(spans_.size());
+  row.verbatim = !unclosed_;
+  for (std::size_t j = 0; j < spans_.size(); ++j) {
+    const std::string_view text(base + spans_[j].start, spans_[j].size);
+    row.fields[j] = {text, spans_[j].quoted ? FieldForm::Quoted : FieldForm::Plain};
+    if (!spans_[j].quoted &&
+        (text.find('"') != std::string_view::npos || text.find('\r') != std::string_view::npos)) {
+      row.verbatim = false;
+    }
+  }
+  line_ += 1 + lines_;
+  in_.Consume(after_);
+  spans_.clear();
+  at_ = 0, field_start_ = 0, lines_ = 0, state_ = State::FieldStart, unclosed_ = false;
+  return Status::Row;
+}
+
+bool DelimitedReader::UnquoteQuoted(Field& field) {
+  if (field.text.find('"') == std::string_view::npos) return false;
+  // The row's bytes are the reader's own: the value is written over the
+  // quoted text, which is never longer.
+  char* const start = const_cast<char*>(field.text.data());
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < field.text.size(); ++i) {
+    start[out++] = field.text[i];
+    if (field.text[i] == '"') ++i;
+  }
+  field = {std::string_view(start, out), FieldForm::Plain};
+  return true;
+}
+
+}  // namespace levorant::cli

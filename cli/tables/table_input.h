@@ -1,0 +1,145 @@
+// Tables in: the rows of a CSV (RFC 4180), TSV (text/tab-separated-values)
+// or JSON Lines input, each split into its fields as they stand in the input,
+// with nothing decoded that is not asked for. A row's fields point into the
+// reader's buffer and stay valid until the next row.
+#ifndef LEVORANT_CLI_TABLE_INPUT_H
+#define LEVORANT_CLI_TABLE_INPUT_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lines/input.h"
+#include "streams/fast_paths.h"
+#include "streams/read_buffer.h"
+
+namespace levorant::cli {
+
+// How a field's text stands in the input.
+enum class FieldForm : unsigned char {
+  Plain,       // the value itself
+  Quoted,      // CSV: the text between the quotes, each quote of the value doubled
+  JsonString,  // JSON: the text between the quotes, escapes as written
+  JsonValue,   // JSON: a number, true, false, an object or an array, as written
+  JsonNull,    // JSON: null
+};
+
+struct Field {
+  std::string_view text;
+  FieldForm form = FieldForm::Plain;
+};
+
+struct TableRow {
+  enum class Fault {
+    None,
+    UnclosedQuote,  // CSV: the input ends inside a quoted field
+    NotObject,      // JSON Lines: the line is not one JSON object
+  };
+  std::size_t line = 0;   // the input line the row starts on, from 1
+  std::string_view text;  // the whole row as it came, without its line end
+  std::vector<Field> fields;
+  std::vector<Field> keys;  // JSON Lines: the key of each field (JsonString)
+  Fault fault = Fault::None;
+  // CSV: the text is its fields as the CSV writer writes them again, each
+  // quoted field closed and in its quotes, each other one without a quote or
+  // a carriage return, so the text may be copied as it is.
+  bool verbatim = false;
+};
+
+// The value of a field (FieldValue; DecodedFieldValue past its inline case): its text for Plain and
+// JsonValue, without the doubled quotes or the escapes for Quoted and JsonString (decoded into
+// scratch where there are any), empty for JsonNull. An escape for a lone
+// surrogate becomes U+FFFD.
+std::string_view DecodedFieldValue(const Field& field, std::string& scratch);
+inline std::string_view FieldValue(const Field& field, std::string& scratch) {
+  // Most fields: the text itself, inline.
+  if (field.form == FieldForm::Plain || field.form == FieldForm::JsonValue) return field.text;
+  return DecodedFieldValue(field, scratch);
+}
+
+// Reads CSV or TSV rows from a source, a record at a time, in one buffer
+// that grows only for a longer record. CSV: fields separated by commas, a
+// field in double quotes may hold commas, doubled quotes and line breaks; a
+// record ends with CRLF or LF outside quotes; a quote inside an unquoted
+// field is a character like any other. TSV: fields separated by tabs, no
+// quoting; a record ends with CRLF or LF. A UTF-8 byte-order mark at the
+// very start is skipped.
+class DelimitedReader {
+ public:
+  enum class Kind { Csv, Tsv };
+  DelimitedReader(LineReader::Source source, Kind kind);
+
+  enum class Status { Row, End, Error };
+
+  // The next row; its fields are followed by LinePadding readable bytes.
+  // Error: the input could not be read (errno says why).
+  Status Next(TableRow& row);
+
+  // Rewrites a Quoted field of the last row in place as a Plain one (the
+  // doubled quotes made single), so that its value needs no other memory.
+  // True if it did so: the row's text is then no longer as it came.
+  static bool Unquote(Field& field) {
+    return field.form == FieldForm::Quoted && UnquoteQuoted(field);  // most fields: inline
+  }
+
+ private:
+  // Next for the common record: all in the buffer, no quote before its line
+  // feed. Blocks of 16 bytes find the separators and the line feed at once,
+  // and the fields are made as they are found. False, with nothing taken,
+  // for any other record.
+  bool NextInBlocks(TableRow& row);
+  // Unquote for a Quoted field.
+  static bool UnquoteQuoted(Field& field);
+
+  // Scans the record from the first unread byte for its end, from where the last scan
+  // stopped; false when the buffer ends first.
+  bool Scan();
+
+  ReadBuffer in_;
+  Kind kind_;
+  char separator_;
+  // A block of the separator, and of the quote (CSV), for NextInBlocks.
+  alignas(BlockSize) char separators_[BlockSize] = {};
+  alignas(BlockSize) char quotes_[BlockSize] = {};
+  bool at_start_ = true;
+  std::size_t line_ = 1;  // the line that the first unread byte is on
+
+  // The scan of the record at the first unread byte, in offsets from it (the
+  // buffer may move while a record is read).
+  struct FieldSpan {
+    std::size_t start, size;
+    bool quoted;
+  };
+  std::vector<FieldSpan> spans_;
+  std::size_t at_ = 0;           // the next byte to scan
+  std::size_t field_start_ = 0;  // of the field being scanned
+  std::size_t lines_ = 0;        // line breaks inside quotes so far
+  enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted } state_ = State::FieldStart;
+  std::size_t record_end_ = 0;  // with Scan() true: the end, and the bytes after it
+  std::size_t after_ = 0;
+  bool unclosed_ = false;
+};
+
+// Reads JSON Lines rows: each line one JSON object (RFC 8259), whose members
+// are the row's keys and fields. A line that is not an object (or not valid
+// JSON) is a row with the fault NotObject and no fields.
+class JsonLinesReader {
+ public:
+  explicit JsonLinesReader(LineReader::Source source) : lines_(source) {}
+
+  LineReader::Status Next(TableRow& row);
+
+ private:
+  LineReader lines_;
+  std::size_t line_ = 0;
+};
+
+// Parses one JSON object that fills the whole text (white space around it
+// allowed) into keys and fields; false if the text is anything else.
+bool ParseJsonObject(std::string_view text, std::vector<Field>& keys, std::vector<Field>& fields);
+
+}  // namespace levorant::cli
+
+#endif

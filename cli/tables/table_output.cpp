@@ -1,0 +1,327 @@
+#include "tables/table_output.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "formats/quoting.h"
+#include "formats/utf8_characters.h"
+
+namespace levorant::cli {
+namespace {
+
+// Appending to a std::string as to an OutputBuffer.
+struct StringSink {
+  std::string& text;
+  void Append(std::string_view bytes) { text.append(bytes); }
+  void Append(char byte) { text += byte; }
+};
+
+template <typename Sink>
+void AppendJsonStringTo(std::string_view text, Sink& out) {
+  out.Append('"');
+  std::size_t i = 0, run = 0;  // a run of bytes that are written as they are
+  const auto flush = [&] {
+    if (i > run) out.Append(text.substr(run, i - run));
+  };
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\' && byte < 0x7F) {
+      ++i;
+      continue;
+    }
+    if (byte >= 0x80) {
+      const std::size_t start = i;
+      char32_t c = 0;
+      const bool valid = formats::NextCharacter(text, i, c);
+      if (valid && !(c >= 0x80 && c <= 0x9F)) continue;  // kept in the run
+      i = start;
+      flush();
+      if (valid) {
+        formats::AppendJsonEscape(c, out);  // a C1 control
+      } else {
+        out.Append("\xEF\xBF\xBD");  // U+FFFD
+      }
+      formats::NextCharacter(text, i, c);
+      run = i;
+      continue;
+    }
+    flush();
+    formats::AppendJsonEscape(byte, out);
+    run = ++i;
+  }
+  flush();
+  out.Append('"');
+}
+
+// Whether a CSV field must be quoted, as RFC 4180 says: it holds a quote, a
+// comma or a line break (CR or LF).
+bool CsvNeedsQuotes(std::string_view text) {
+  for (const char c : text) {
+    if (c == '"' || c == ',' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
+void WriteCsvQuoted(std::string_view value, OutputBuffer& out) {
+  out.Append('"');
+  for (std::size_t start = 0;;) {
+    const std::size_t quote = value.find('"', start);
+    if (quote == std::string_view::npos) {
+      out.Append(value.substr(start));
+      break;
+    }
+    out.Append(value.substr(start, quote + 1 - start));
+    out.Append('"');
+    start = quote + 1;
+  }
+  out.Append('"');
+}
+
+}  // namespace
+
+std::array<std::string, 3> EstimateColumnNames(const std::vector<std::string>& columns) {
+  std::array<std::string, 3> names;
+  const auto taken = [&](const std::string& name) {
+    return std::find(columns.begin(), columns.end(), name) != columns.end() ||
+           std::find(names.begin(), names.end(), name) != names.end();
+  };
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::string base(EstimateColumns[k]);
+    std::string name = base;
+    for (unsigned n = 1; taken(name); ++n) name = base + '_' + std::to_string(n);
+    names[k] = name;
+  }
+  return names;
+}
+
+void AppendJsonString(std::string_view text, OutputBuffer& out) { AppendJsonStringTo(text, out); }
+
+TableWriter::TableWriter(TableFormat format, TableFormat input,
+                         const std::vector<std::string>& columns, OutputBuffer& out)
+    : format_(format),
+      input_(input),
+      columns_(columns),
+      estimate_names_(EstimateColumnNames(columns)),
+      out_(out),
+      whole_rows_(input == format && format != TableFormat::Jsonl) {
+  for (std::size_t k = 0; k < estimate_names_.size(); ++k) {
+    StringSink sink{json_estimate_keys_[k]};
+    sink.Append(',');
+    AppendJsonStringTo(estimate_names_[k], sink);
+    sink.Append(':');
+  }
+  for (const std::string& column : columns_) {
+    json_keys_.emplace_back();
+    StringSink sink{json_keys_.back()};
+    AppendJsonStringTo(column, sink);
+    sink.Append(':');
+  }
+}
+
+bool TableWriter::WriteHeader() {
+  if (format_ == TableFormat::Jsonl) return true;
+  changes_ = {};
+  const char separator = format_ == TableFormat::Csv ? ',' : '\t';
+  bool first = true;
+  for (const std::string& column : columns_) {
+    if (!first) out_.Append(separator);
+    first = false;
+    WriteValue(column);
+  }
+  for (const std::string& name : estimate_names_) {
+    if (!first) out_.Append(separator);
+    first = false;
+    WriteValue(name);
+  }
+  out_.EndLine();
+  return !changes_.escaped;
+}
+
+void TableWriter::WriteValue(std::string_view value) {
+  if (format_ == TableFormat::Csv) {
+    if (CsvNeedsQuotes(value)) return WriteCsvQuoted(value, out_);
+    return out_.Append(value);
+  }
+  // TSV: a tab or a line break cannot stand in a field.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c != '\t' && c != '\n' && c != '\r') continue;
+    out_.Append(value.substr(start, i - start));
+    out_.Append(c == '\t' ? "\\t" : c == '\n' ? "\\n" : "\\r");
+    start = i + 1;
+    changes_.escaped = true;
+  }
+  out_.Append(value.substr(start));
+}
+
+void TableWriter::WriteField(const Field& field) {
+  if (format_ == TableFormat::Csv && field.form == FieldForm::Quoted) {
+    // Quoted it came, quoted it stays: its text, with its quotes doubled, as
+    // it stands.
+    out_.Append('"');
+    out_.Append(field.text);
+    return out_.Append('"');
+  }
+  WriteValue(FieldValue(field, scratch_));
+}
+
+void TableWriter::WriteNumbers(const EstimateNumbers* numbers, bool first) {
+  if (format_ == TableFormat::Jsonl) {
+    const std::string_view amounts[] = {numbers ? numbers->income : "", numbers ? numbers->tax : "",
+                                        numbers ? numbers->rate : ""};
+    for (std::size_t k = 0; k < 3; ++k) {
+      out_.Append(std::string_view(json_estimate_keys_[k]).substr(first && k == 0 ? 1 : 0));
+      if (numbers) {
+        WriteJsonAmount(amounts[k], out_);
+      } else {
+        out_.Append("null");
+      }
+    }
+    return;
+  }
+  const char separator = format_ == TableFormat::Csv ? ',' : '\t';
+  if (numbers == nullptr) {
+    const char empty[] = {separator, separator, separator};
+    return out_.Append(std::string_view(empty, sizeof empty).substr(first ? 1 : 0));
+  }
+  // The three in one piece of the buffer: each is at most a few dozen bytes.
+  const std::size_t size = numbers->income.size() + numbers->tax.size() + numbers->rate.size() + 3;
+  char* at = out_.Reserve(size);
+  for (const std::string_view number : {numbers->income, numbers->tax, numbers->rate}) {
+    if (!first) *at++ = separator;
+    first = false;
+    std::memcpy(at, number.data(), number.size());
+    at += number.size();
+  }
+  out_.Commit(at);
+}
+
+bool TableWriter::WriteWhole(std::string_view text, const EstimateNumbers& numbers) {
+  const char separator = format_ == TableFormat::Csv ? ',' : '\t';
+  const std::size_t size =
+      text.size() + numbers.income.size() + numbers.tax.size() + numbers.rate.size() + 4;
+  // Room for what the blocks store past the row's end.
+  constexpr std::size_t Overshoot = 4 * BlockSize;
+  if (size + Overshoot > OutputBuffer::Capacity) return false;
+  char* at = out_.Reserve(size + Overshoot);
+#if defined(LEVORANT_CLI_SSE2)
+  // Blocks of 16 bytes, past the ends of what counts: the row is followed by
+  // LinePadding readable bytes, and each number by more than a block of its
+  // room (EstimateTexts).
+  const auto copy = [&at](std::string_view bytes) {
+    // The first block whatever the length: most numbers are shorter.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data())));
+    for (std::size_t i = BlockSize; i < bytes.size(); i += BlockSize) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i)));
+    }
+    at += bytes.size();
+  };
+  if (text.size() <= 4 * BlockSize) {
+    copy(text);
+  } else {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  }
+#else
+  const auto copy = [&at](std::string_view bytes) {
+    std::memcpy(at, bytes.data(), bytes.size());
+    at += bytes.size();
+  };
+  copy(text);
+#endif
+  *at++ = separator;
+  copy(numbers.income);
+  *at++ = separator;
+  copy(numbers.tax);
+  *at++ = separator;
+  copy(numbers.rate);
+  *at++ = '\n';
+  out_.Commit(at);
+  if (out_.LineByLine()) out_.Flush();
+  return true;
+}
+
+RowChanges TableWriter::WriteRow(const TableRow& row, const EstimateNumbers* numbers) {
+  // The common row first: one that stays as it came (see below), whole, with
+  // its numbers.
+  if (whole_rows_ && (row.verbatim || format_ == TableFormat::Tsv) && numbers != nullptr &&
+      row.fields.size() == columns_.size() && WriteWhole(row.text, *numbers)) {
+    return {};
+  }
+  changes_ = {};
+  if (format_ == TableFormat::Jsonl) {
+    WriteJsonRow(row, numbers);
+    out_.EndLine();
+    return changes_;
+  }
+  const char separator = format_ == TableFormat::Csv ? ',' : '\t';
+  std::size_t written = 0;
+  if (input_ == format_ && (format_ == TableFormat::Tsv || row.verbatim)) {
+    // The row as it came: TSV has nothing to change, and a verbatim CSV row
+    // neither (a quoted field stays quoted as it came).
+    written = row.fields.size();
+    out_.Append(row.text);
+  } else if (input_ != TableFormat::Jsonl) {
+    for (const Field& field : row.fields) {
+      if (written++ > 0) out_.Append(separator);
+      WriteField(field);
+    }
+  } else {
+    // JSON Lines in: each column's value under its key, which is most often
+    // the field in the same place.
+    std::vector<bool> used(row.fields.size(), false);
+    for (std::size_t j = 0; j < columns_.size(); ++j) {
+      if (written++ > 0) out_.Append(separator);
+      std::size_t at = j;
+      if (at >= row.keys.size() || FieldValue(row.keys[at], scratch_) != columns_[j]) {
+        at = 0;
+        while (at < row.keys.size() && FieldValue(row.keys[at], scratch_) != columns_[j]) ++at;
+      }
+      if (at < row.keys.size()) {
+        used[at] = true;
+        WriteField(row.fields[at]);
+      }
+    }
+    if (std::find(used.begin(), used.end(), false) != used.end()) changes_.left_out = true;
+  }
+  for (; written < columns_.size(); ++written) {
+    if (written > 0) out_.Append(separator);
+  }
+  WriteNumbers(numbers, written == 0);
+  out_.EndLine();
+  return changes_;
+}
+
+void TableWriter::WriteJsonRow(const TableRow& row, const EstimateNumbers* numbers) {
+  if (row.fault == TableRow::Fault::NotObject) return out_.Append(row.text);
+  if (input_ == TableFormat::Jsonl) {
+    // The object as it came, the estimate's members added before its
+    // closing brace.
+    std::string_view text = row.text;
+    while (!text.empty() && text.back() != '}') text.remove_suffix(1);
+    text.remove_suffix(1);
+    out_.Append(text);
+    WriteNumbers(numbers, row.fields.empty());
+    out_.Append('}');
+    return;
+  }
+  out_.Append('{');
+  for (std::size_t j = 0; j < row.fields.size(); ++j) {
+    if (j > 0) out_.Append(',');
+    if (j < json_keys_.size()) {
+      out_.Append(json_keys_[j]);
+    } else {
+      out_.Append('"');
+      out_.Append(std::to_string(j + 1));
+      out_.Append("\":");
+    }
+    AppendJsonStringTo(FieldValue(row.fields[j], scratch_), out_);
+  }
+  WriteNumbers(numbers, row.fields.empty());
+  out_.Append('}');
+}
+
+}  // namespace levorant::cli

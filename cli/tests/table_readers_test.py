@@ -1,0 +1,151 @@
+"""The host's tables read by the tools people read tables with: pandas, jq and DuckDB.
+
+    /usr/bin/python3 table_readers_test.py LEVORANT WORK_DIR DUCKDB_DIR
+
+Each reader must take every amount column as numbers (pandas float64,
+DuckDB DOUBLE, jq numbers), the infinite amounts included, and its sums
+must equal those of an independent oracle (tests/data/make_cases.py, Python's
+own arithmetic). A reader that is not installed is skipped, with the package
+that brings it: Debian's python3-pandas and jq, and DuckDB's npm package
+(npm ci in DUCKDB_DIR).
+"""
+import csv
+import io
+import json
+import math
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+
+LEVORANT, WORK_DIR, DUCKDB_DIR = sys.argv[1:4]
+TIMEOUT = 300
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "data"))
+import make_cases  # noqa: E402  (the independent oracle)
+
+try:
+    import pandas
+except ImportError:  # not a run-time need of the project: Debian's python3-pandas
+    pandas = None
+
+SENTENCE = re.compile(
+    r"The income taxes on a yearly income of \$(-?(?:\d+\.\d\d|inf)) is \$(-?(?:\d+\.\d\d|inf))"
+    r" with a (\d+\.\d\d) % tax bracket rate\.")
+ESTIMATE = ["income_dollars", "tax_dollars", "rate_percent"]
+TYPES = {"1": 1, "Single": 1, "joint": 2, "3": 3, "HEAD": 4, "head-of-household": 4}
+
+
+def make_table():
+    """A table of 2000 rows, a quoted name with a comma and a quote in each,
+    filing types as numbers and names, an infinite income and a bad row;
+    and the oracle's amounts of each row (None for the bad row)."""
+    rng = random.Random(2021)
+    rows, amounts = [], []
+    for i in range(2000):
+        status = rng.choice(list(TYPES))
+        income = rng.choice(["%.2f" % rng.uniform(-1000, 800000), str(rng.randrange(10**6)),
+                             "9950", "9951", "523600.01"])
+        if i == 7:
+            income = "1e999"
+        if i == 11:
+            status = "married"  # not a filing type: no estimate
+        rows.append([str(i), f'Doe, "J{i}"', status, income])
+        if status in TYPES:
+            amounts.append(SENTENCE.fullmatch(make_cases.sentence(TYPES[status], income)).groups())
+        else:
+            amounts.append(None)
+    out = io.StringIO(newline="")
+    csv.writer(out, lineterminator="\r\n").writerows([["id", "name", "status", "income"]] + rows)
+    return out.getvalue().encode(), amounts
+
+
+class Readers(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        os.makedirs(WORK_DIR, exist_ok=True)
+        table, cls.amounts = make_table()
+        cls.files = {}
+        for form in ("csv", "tsv", "jsonl"):
+            result = subprocess.run([LEVORANT, "--input=csv", f"--format={form}",
+                                     "--filing-column=status"], input=table,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                    timeout=TIMEOUT)
+            # The one bad row is reported; every row is written.
+            assert result.returncode == 1, result.stderr
+            assert result.stderr.count(b"\n") == 1, result.stderr
+            path = os.path.join(WORK_DIR, "estimates." + form)
+            with open(path, "wb") as f:
+                f.write(result.stdout)
+            cls.files[form] = path
+
+    def column(self, k):
+        """The oracle's column k as floats, NaN for the bad row."""
+        return [math.nan if a is None else float(a[k]) for a in self.amounts]
+
+    def finite_sum(self, k):
+        return math.fsum(x for x in self.column(k) if math.isfinite(x))
+
+    def infinite(self, k):
+        return sum(1 for x in self.column(k) if math.isinf(x))
+
+    @unittest.skipIf(pandas is None, "pandas is not installed (Debian package python3-pandas)")
+    def test_pandas(self):
+        frames = {"csv": pandas.read_csv(self.files["csv"]),
+                  "tsv": pandas.read_csv(self.files["tsv"], sep="\t"),
+                  "jsonl": pandas.read_json(self.files["jsonl"], lines=True)}
+        for form, frame in frames.items():
+            for k, name in enumerate(ESTIMATE):
+                with self.subTest(form=form, column=name):
+                    self.assertEqual(frame[name].dtype, "float64")
+                    expected = self.column(k)
+                    got = frame[name].tolist()
+                    self.assertEqual(len(got), len(expected))
+                    # Each value to the bit, the two decimals' double; NaN
+                    # where there is no estimate.
+                    self.assertTrue(all(a == b or (math.isnan(a) and math.isnan(b))
+                                        for a, b in zip(got, expected)))
+                    finite = frame[name][frame[name].abs() != math.inf]
+                    self.assertTrue(math.isclose(finite.sum(), self.finite_sum(k), rel_tol=1e-12))
+                    self.assertEqual(int(frame[name].abs().eq(math.inf).sum()), self.infinite(k))
+
+    @unittest.skipIf(shutil.which("jq") is None, "jq is not installed (Debian package jq)")
+    def test_jq_sums_the_tax(self):
+        # Every line read without an error; the finite taxes summed in order,
+        # as Python sums them.
+        program = "[.[] | .tax_dollars | select(. != null and . < 1e308 and . > -1e308)] | add"
+        result = subprocess.run(["jq", "-s", program, self.files["jsonl"]],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        taxes = [x for x in self.column(1) if math.isfinite(x)]
+        self.assertEqual(float(result.stdout), sum(taxes))
+        # The infinite tax reads as a number too (jq shows an infinity as
+        # the largest double).
+        result = subprocess.run(["jq", "-c", "select(.id == \"7\") | .tax_dollars",
+                                 self.files["jsonl"]], stdout=subprocess.PIPE, timeout=TIMEOUT)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(float(result.stdout), sys.float_info.max)
+
+    def test_duckdb(self):
+        node = shutil.which("node")
+        if node is None or not os.path.isdir(os.path.join(DUCKDB_DIR, "node_modules", "@duckdb")):
+            self.skipTest(f"DuckDB's npm package is not installed (npm ci in {DUCKDB_DIR})")
+        for form in ("csv", "tsv", "jsonl"):
+            with self.subTest(form=form):
+                result = subprocess.run([node, os.path.join(DUCKDB_DIR, "read_table.mjs"),
+                                         self.files[form], form], stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, timeout=TIMEOUT)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                seen = json.loads(result.stdout)
+                for k, name in enumerate(ESTIMATE):
+                    self.assertEqual(seen["types"][name], "DOUBLE")
+                    self.assertTrue(math.isclose(seen["sums"][name]["total"], self.finite_sum(k),
+                                                 rel_tol=1e-12))
+                    self.assertEqual(seen["sums"][name]["infinite"], self.infinite(k))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

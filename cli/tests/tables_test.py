@@ -1,0 +1,484 @@
+"""Tables in and out of the levorant host (--input=csv|tsv|jsonl), checked from the outside.
+
+    python3 tables_test.py LEVORANT [--emulator=EMULATOR]
+
+EMULATOR is the cross-compiling emulator with its arguments separated by '|'
+(empty natively), as for cli_batch_test.py.
+
+The estimates are checked to the cent against tests/data/make_cases.py, which
+computes each sentence with Python's own arithmetic; the tables are written
+and read back with Python's csv and json modules.
+"""
+import argparse
+import csv
+import io
+import json
+import os
+import random
+import re
+import subprocess
+import sys
+import unittest
+
+from host_run import run_host
+
+_parser = argparse.ArgumentParser()
+_parser.add_argument("levorant")
+_parser.add_argument("--emulator", default="")
+_args = _parser.parse_args()
+LEVORANT = _args.levorant
+EMULATOR = [a for a in _args.emulator.split("|") if a]
+# Generated tables: fewer under an emulator, where each run takes a second.
+TRIALS = 3 if EMULATOR else 8
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "data"))
+import cases_tsv  # noqa: E402
+import make_cases  # noqa: E402  (the independent oracle)
+
+SENTENCE = re.compile(
+    r"The income taxes on a yearly income of \$(-?(?:\d+\.\d\d|inf)) is \$(-?(?:\d+\.\d\d|inf))"
+    r" with a (\d+\.\d\d) % tax bracket rate\.")
+ESTIMATE = ["income_dollars", "tax_dollars", "rate_percent"]
+TYPES = {"1": 1, "single": 1, "2": 2, "joint": 2, "married-jointly": 2, "3": 3, "separate": 3,
+         "married-separately": 3, "4": 4, "head": 4, "head-of-household": 4}
+
+
+def run(args, stdin=b""):
+    return run_host(EMULATOR, LEVORANT, args, stdin)
+
+
+def messages(data):
+    return data.decode("utf-8").replace("\r\n", "\n").split("\n")[:-1]
+
+
+def oracle(filing, income):
+    """The estimate's three fields as the sentence shows them, or None for a
+    filing type that is not one."""
+    filing_type = TYPES.get(filing.lower())
+    if filing_type is None:
+        return None
+    return SENTENCE.fullmatch(make_cases.sentence(filing_type, income)).groups()
+
+
+def json_amount(text):
+    # Amounts compared as the text they stand as; 1e999 is the infinity.
+    return {"1e999": "inf", "-1e999": "-inf"}.get(text, text)
+
+
+def read_output(form, data):
+    """The output's rows as lists of texts (the header first for csv and tsv)."""
+    text = data.decode("utf-8")
+    if form == "csv":
+        return list(csv.reader(io.StringIO(text, newline="")))
+    if form == "tsv":
+        return [line.split("\t") for line in text.split("\n")[:-1]]
+    # Numbers as the text they stand as.
+    return [json.loads(line, parse_float=str, parse_int=str) for line in text.split("\n")[:-1]]
+
+
+# The worked table: a quoted name with a comma, a doubled quote and a line
+# break, filing types as numbers and names in mixed case, bad rows. Each row:
+# id, name, status, income; None marks a row that is bad for that reason.
+ROWS = [
+    ("1", "Smith, Jo", "joint", "100000"),
+    ("2", 'Ann "Nan" Lee', "HEAD", "52500.75"),
+    ("3", "Bob\nBuilder", "married", "5000"),            # no such filing type
+    ("4", "Cy", "Married-Separately", "209425.01"),
+    ("5", "Di", "1", "1e999"),                           # infinite amounts
+    ("6", "Ed", "Single", "-5000"),
+    ("7", "Flo", "4", "9950.5"),
+]
+BAD_STATUS = {"3"}
+
+
+def csv_table(crlf=True):
+    out = io.StringIO(newline="")
+    writer = csv.writer(out, lineterminator="\r\n" if crlf else "\n")
+    writer.writerow(["id", "name", "status", "income"])
+    writer.writerows(ROWS)
+    return "\ufeff" + out.getvalue()
+
+
+class WorkedTable(unittest.TestCase):
+    """The worked table in every input form, converted to every output form."""
+
+    def inputs(self):
+        short = '8,"Gus"\r\n'  # fewer fields than the header
+        csv_text = csv_table() + short
+        tsv_text = "\ufeffid\tname\tstatus\tincome\r\n" + "".join(
+            "\t".join(row).replace("\n", " ") + "\r\n" for row in ROWS) + "8\tGus\r\n"
+        jsonl_text = "".join(json.dumps(
+            {"id": int(row[0]), "name": row[1], "status": row[2],
+             "income": row[3]}) + "\n" for row in ROWS[:4])
+        # An income as a JSON number is read as its text as it stands.
+        jsonl_text += '{"id":5,"name":"Di","status":1,"income":1e999}\n'
+        jsonl_text += "".join(json.dumps({"id": int(r[0]), "name": r[1], "status": r[2],
+                                          "income": r[3]}) + "\n" for r in ROWS[5:])
+        jsonl_text += '{"id":8,"name":"Gus"}\n'
+        return {"csv": csv_text, "tsv": tsv_text, "jsonl": jsonl_text}
+
+    def test_every_row_in_its_place_right_to_the_cent(self):
+        for source, text in self.inputs().items():
+            # The lines of the bad rows: the status, and the short row.
+            status_line = {"csv": 4, "tsv": 4, "jsonl": 3}[source]
+            short_line = {"csv": 10, "tsv": 9, "jsonl": 8}[source]
+            for form in ("csv", "tsv", "jsonl"):
+                with self.subTest(source=source, form=form):
+                    result = run([f"--input={source}", f"--format={form}",
+                                  "--filing-column=status"], text.encode())
+                    self.assertEqual(result.returncode, 1)
+                    reports = messages(result.stderr)
+                    # TSV out cannot hold the line break of a name: said too.
+                    self.assertEqual(len(reports), 2 + (form == "tsv" and source != "tsv"),
+                                     reports)
+                    self.assertTrue(reports[0].startswith(
+                        f'levorant: line {status_line}: filing type "married" is not one'),
+                        reports)
+                    self.assertTrue(reports[-1].startswith(f"levorant: line {short_line}: "),
+                                    reports)
+                    self.check(source, form, read_output(form, result.stdout))
+
+    def check(self, source, form, rows):
+        if form != "jsonl":
+            self.assertEqual(rows[0], ["id", "name", "status", "income"] + ESTIMATE)
+            rows = [dict(zip(rows[0], row)) for row in rows[1:]]
+        self.assertEqual(len(rows), len(ROWS) + 1)
+        for (id_, name, status, income), row in zip(ROWS, rows):
+            if source == "tsv":
+                name = name.replace("\n", " ")
+            elif form == "tsv":
+                name = name.replace("\n", "\\n")
+            # Every column as it came (a JSON number's text for JSON Lines).
+            self.assertEqual(str(row["id"]), id_)
+            self.assertEqual(row["name"], name)
+            self.assertEqual(str(row["status"]), status)
+            self.assertEqual(str(row["income"]), income)
+            expected = oracle(status, income)
+            got = tuple(row[key] if row[key] is None else json_amount(row[key]) for key in ESTIMATE)
+            if expected is None:
+                self.assertEqual(got, (None,) * 3 if form == "jsonl" else ("",) * 3)
+            else:
+                self.assertEqual(got, expected)
+        short = rows[-1]
+        self.assertEqual(str(short["id"]), "8")
+        self.assertEqual(short["name"], "Gus")
+        self.assertEqual(tuple(short.get(key) for key in ESTIMATE),
+                         (None,) * 3 if form == "jsonl" else ("",) * 3)
+
+    def test_sentences_one_per_row(self):
+        result = run(["--input=csv", "--format=sentence", "--filing-column=status"],
+                     csv_table().encode())
+        self.assertEqual(result.returncode, 1)
+        lines = result.stdout.decode().split("\n")[:-1]
+        self.assertEqual(len(lines), len(ROWS))
+        for (_, _, status, income), line in zip(ROWS, lines):
+            expected = oracle(status, income)
+            self.assertEqual(SENTENCE.fullmatch(line).groups() if line else None, expected)
+
+    def test_one_filing_type_for_every_row(self):
+        result = run(["--input=csv", "head"], csv_table(crlf=False).encode())
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        rows = read_output("csv", result.stdout)
+        self.assertEqual([tuple(row[4:]) for row in rows[1:]],
+                         [oracle("head", row[3]) for row in ROWS])
+
+
+def random_text(rng):
+    pieces = ["a", "Z", " ", ",", '"', "\r\n", "\n", "\r", "\t", "é", "€", "😀", "\\", "'", "x" * 40]
+    return "".join(rng.choice(pieces) for _ in range(rng.randrange(0, 8)))
+
+
+def random_income(rng):
+    return rng.choice([str(rng.randrange(-10**6, 10**7)), "%.2f" % rng.uniform(0, 700000),
+                       "%de%d" % (rng.randrange(1, 99), rng.randrange(0, 6)), "9950", "9951",
+                       "523600.01", "1e999", "-0", "abc", "50,000", " 7 ", ""])
+
+
+class Generated(unittest.TestCase):
+    """Tables that Python's writers make, of every kind of field: each value
+    comes back as it went in, followed by the oracle's estimate."""
+
+    def test_csv_fields_of_every_kind(self):
+        rng = random.Random(19)
+        for trial in range(TRIALS):
+            header = ["note", "income", "other"]
+            rows = [[random_text(rng), random_income(rng), random_text(rng)]
+                    for _ in range(rng.randrange(1, 80))]
+            out = io.StringIO(newline="")
+            # Python's writer quotes a field with a carriage return only when
+            # its line terminator holds one (RFC 4180 wants it quoted always):
+            # LF line ends with every field quoted.
+            quoting = rng.choice([csv.QUOTE_MINIMAL, csv.QUOTE_ALL])
+            ending = rng.choice(["\r\n", "\n"]) if quoting == csv.QUOTE_ALL else "\r\n"
+            csv.writer(out, lineterminator=ending, quoting=quoting).writerows([header] + rows)
+            with self.subTest(trial=trial):
+                result = run(["--input=csv", "2"], out.getvalue().encode())
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                got = read_output("csv", result.stdout)
+                self.assertEqual(got[0], header + ESTIMATE)
+                self.assertEqual(got[1:], [row + list(oracle("2", row[1])) for row in rows])
+
+    def test_csv_rows_come_out_byte_for_byte(self):
+        # Each field made with the form it comes out in: a quoted field stays
+        # as it came, an unquoted one is quoted only where CSV needs it (a
+        # quote or a carriage return in it). Rows as they came are copied
+        # whole, the others written field by field: the bytes must be the
+        # same either way, wherever the quotes, carriage returns and line
+        # ends fall in the reader's blocks.
+        rng = random.Random(21)
+
+        def plain():
+            pieces = ["x" * rng.randrange(0, 40), "a\rb", 'q"q', "\u00e9", " ", ""]
+            value = "".join(rng.choice(pieces) for _ in range(rng.randrange(0, 3)))
+            needs = '"' in value or "\r" in value
+            return value, '"' + value.replace('"', '""') + '"' if needs else value
+
+        def quoted():
+            pieces = [",", '""', "\r\n", "\n", "\r", "x" * rng.randrange(0, 40), "\u20ac"]
+            raw = '"' + "".join(rng.choice(pieces) for _ in range(rng.randrange(0, 4))) + '"'
+            if rng.random() < 0.2:  # text after the closing quote: an unquoted field
+                raw += "c"
+                return raw, '"' + raw.replace('"', '""') + '"'
+            return raw, raw
+
+        def income():
+            value = random_income(rng)
+            if rng.random() < 0.3:
+                value = value[:1] + '"' + value[1:]  # a doubled quote, unquoted in place
+            if rng.random() < 0.5 or "," in value or '"' in value:
+                raw = '"' + value.replace('"', '""') + '"'
+                return value, raw, raw
+            return value, value, value
+
+        header = ["note", "income", "other"]
+        for trial in range(TRIALS):
+            text, bad = ",".join(header) + "\n", False
+            expected = [",".join(header + ESTIMATE) + "\n"]
+            for _ in range(rng.randrange(1, 300)):
+                value, raw, out = income()
+                fields = [rng.choice([plain, quoted])(), (raw, out), rng.choice([plain, quoted])()]
+                count = rng.choice([len(header)] * 8 + [1, 2, 4])
+                fields = (fields + [plain() for _ in range(count)])[:count]
+                text += ",".join(raw for raw, _ in fields) + rng.choice(["\n", "\r\n"])
+                row = ",".join(out for _, out in fields) + "," * max(0, len(header) - count)
+                if count == len(header):
+                    row += "," + ",".join(oracle("2", value))
+                else:
+                    row += ",,,"
+                    bad = True
+                expected.append(row + "\n")
+            with self.subTest(trial=trial):
+                result = run(["--input=csv", "2"], text.encode())
+                self.assertEqual(result.returncode, 1 if bad else 0, result.stderr)
+                self.assertEqual(result.stdout.decode(), "".join(expected))
+
+    def test_json_lines_of_every_kind(self):
+        rng = random.Random(20)
+        for trial in range(TRIALS):
+            lines = []
+            for _ in range(rng.randrange(1, 80)):
+                income = random_income(rng)
+                value = {"note": random_text(rng), "nested": {"a": [1, random_text(rng), None]},
+                         "income": income}
+                text = json.dumps(value, ensure_ascii=rng.random() < 0.5)
+                if rng.random() < 0.3 and re.fullmatch(r"-?\d+(\.\d+)?(e\d+)?", income):
+                    # The income as a JSON number: its text as it stands.
+                    text = text.replace('"income": "%s"' % income, '"income": ' + income)
+                lines.append(text)
+            with self.subTest(trial=trial):
+                result = run(["--input=jsonl", "3"], "\n".join(lines).encode())
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                got = read_output("jsonl", result.stdout)
+                self.assertEqual(len(got), len(lines))
+                for line, row in zip(lines, got):
+                    expected = json.loads(line, parse_float=str, parse_int=str)
+                    estimate = tuple(json_amount(row.pop(key)) for key in ESTIMATE)
+                    self.assertEqual(row, expected)
+                    self.assertEqual(estimate, oracle("3", str(expected["income"])))
+
+
+class Faults(unittest.TestCase):
+    def test_bad_rows_are_kept_and_reported(self):
+        cases = [
+            # input form, table, the output, the reports
+            ("csv", 'a,income\n1,5\n2,"open\n3,7\n',
+             "a,income,income_dollars,tax_dollars,rate_percent\n1,5,5.00,0.50,10.00\n"
+             '2,"open\n3,7\n",,,\n',
+             [r'levorant: line 3: "2,\"open\n3,7\n" ends inside a quoted field']),
+            ("csv", "a,income\n1,2,3\n\n",
+             "a,income,income_dollars,tax_dollars,rate_percent\n1,2,3,,,\n,,,,\n",
+             ['levorant: line 2: "1,2,3" has 3 fields where the header has 2',
+              'levorant: line 3: "" has 1 fields where the header has 2']),
+            ("jsonl", '[1]\n{"income":null}\n{"x":1}\n{"income":"1"} x\n',
+             '[1]\n{"income":null,"income_dollars":null,"tax_dollars":null,"rate_percent":null}\n'
+             '{"x":1,"income_dollars":null,"tax_dollars":null,"rate_percent":null}\n'
+             '{"income":"1"} x\n',
+             ['levorant: line 1: "[1]" is not a JSON object',
+              r'levorant: line 2: "{\"income\":null}" has under "income" neither a string nor a number',
+              r'levorant: line 3: "{\"x\":1}" has no key "income"',
+              r'levorant: line 4: "{\"income\":\"1\"} x" is not a JSON object']),
+            # TSV cannot hold a line break: written as \n, and said.
+            ("csv", 'a,income\n"x\ny\tz",5\n',
+             None, [r'levorant: line 2: "\"x\ny\tz\",5" holds a tab or a line break, which TSV'
+                    r' cannot hold: written as \t, \n or \r']),
+        ]
+        for source, table, output, reports in cases:
+            with self.subTest(table=table):
+                args = [f"--input={source}", "1"] + (["--format=tsv"] if output is None else [])
+                result = run(args, table.encode())
+                self.assertEqual(result.returncode, 1)
+                if output is None:
+                    self.assertEqual(result.stdout.decode().split("\n")[1], "x\\ny\\tz\t5\t5.00\t0.50\t10.00")
+                else:
+                    self.assertEqual(result.stdout.decode(), output)
+                self.assertEqual(messages(result.stderr), reports)
+
+    def test_json_lines_to_tsv_reports_each_change(self):
+        # A value that TSV cannot hold and a key that has no column are two
+        # changes, each reported as what it is, also in one row.
+        table = ('{"a":"x","income":"5"}\n{"a":"x\\ty","income":"5"}\n'
+                 '{"a":"x","income":"5","b":1}\n{"a":"x\\ty","b":1,"income":"5"}\n')
+        result = run(["--input=jsonl", "--format=tsv", "1"], table.encode())
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout.decode().split("\n")[1:5],
+                         ["x\t5\t5.00\t0.50\t10.00", "x\\ty\t5\t5.00\t0.50\t10.00",
+                          "x\t5\t5.00\t0.50\t10.00", "x\\ty\t5\t5.00\t0.50\t10.00"])
+        tab = r"holds a tab or a line break, which TSV cannot hold: written as \t, \n or \r"
+        key = "has a key that the first line has not: its value is left out"
+        reports = [re.fullmatch(r'levorant: (line \d+): ".*" (.*)', line).groups()
+                   for line in messages(result.stderr)]
+        self.assertEqual(reports, [("line 2", tab), ("line 3", key), ("line 4", key), ("line 4", tab)])
+
+    def test_a_header_that_tsv_cannot_hold(self):
+        result = run(["--input=csv", "--format=tsv", "1"], b'"a\tb",income\n1,5\n')
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout.decode(),
+                         "a\\tb\tincome\tincome_dollars\ttax_dollars\trate_percent\n"
+                         "1\t5\t5.00\t0.50\t10.00\n")
+        self.assertEqual(messages(result.stderr), [
+            r"levorant: line 1: the header holds a tab or a line break, which TSV cannot hold:"
+            r" written as \t, \n or \r"])
+
+    def test_strict_in_every_form(self):
+        tables = {
+            "csv": "income\n100\n\"50,000\"\n\" 7 \"\n",
+            "tsv": "income\n100\n50,000\n 7 \n",
+            "jsonl": '{"income":100}\n{"income":"50,000"}\n{"income":" 7 "}\n',
+        }
+        for source, table in tables.items():
+            with self.subTest(source=source):
+                plain = run([f"--input={source}", "1"], table.encode())
+                strict = run([f"--input={source}", "--strict", "1"], table.encode())
+                self.assertEqual((plain.returncode, plain.stderr), (0, b""))
+                self.assertEqual(strict.returncode, 1)
+                self.assertEqual(strict.stdout, plain.stdout)
+                line = 2 if source == "jsonl" else 3
+                self.assertEqual(messages(strict.stderr), [
+                    f'levorant: line {line}: "50,000" is not a number; read as 50'])
+
+    def test_usage_errors_before_any_row(self):
+        table = b"id,name,status,income\n1,a,1,5\n"
+        cases = [
+            (["--input=csv", "--income-column=salary", "1"],
+             r'^levorant: no column "salary" in the header; its columns are "id", "name", '
+             r'"status", "income"\n'),
+            (["--input=tsv", "1"], r'^levorant: no column "income" in the header; its columns are'
+             r' "id,name,status,income"\n'),
+            (["--input=csv", "--filing-column=kind"], r'^levorant: no column "kind" in the header'),
+            (["--input=csv", "--filing-column=status", "2"], r'^levorant: unexpected argument "2"'),
+            (["--input=csv", "1", "5000"], r'^levorant: unexpected argument "5000"'),
+            (["--filing-column=status", "1"], r'^levorant: option "--filing-column" needs a table'),
+            (["--input=xml", "1"], r'^levorant: unknown FORM "xml": use lines, csv, tsv or jsonl'),
+            (["--input"], r'^levorant: option "--input" needs a FORM'),
+            (["--input=csv"], r"^levorant: missing FILING-TYPE"),
+        ]
+        for args, error in cases:
+            with self.subTest(args=args):
+                result = run(args, table)
+                self.assertEqual((result.returncode, result.stdout), (2, b""))
+                self.assertRegex(result.stderr.decode().replace("\r\n", "\n"), error)
+        result = run(["--input=csv", "1"], b"")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(b"the input has no header line", result.stderr)
+
+    def test_named_columns_and_a_clash_of_names(self):
+        table = b"tax_dollars,pay,kind\n3,9951,Head\n"
+        result = run(["--input=csv", "--income-column=pay", "--filing-column=kind"], table)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual(result.stdout.decode(),
+                         "tax_dollars,pay,kind,income_dollars,tax_dollars_1,rate_percent\n"
+                         "3,9951,Head,9951.00,995.10,10.00\n")
+
+
+def shared_cases():
+    """The rows of tests/data/cases.tsv that the host can be given: a filing
+    type 1 to 4 and an income text (not the null income, not a lone
+    surrogate, which UTF-8 cannot carry), each with the three fields of its
+    expected sentence."""
+    rows = []
+    for case in cases_tsv.read_cases():
+        text = cases_tsv.text_of(case.units)
+        if 1 <= case.filing_type <= 4 and text is not None:
+            rows.append((str(case.filing_type), text, SENTENCE.fullmatch(case.sentence).groups()))
+    return rows
+
+
+class SharedCases(unittest.TestCase):
+    """Every row of the shared table of cases that a table or a line can hold,
+    through the host in each tabular format: its numbers are those of the
+    library's sentence for the row, to the byte."""
+
+    CASES = shared_cases()
+
+    def test_the_table_holds_the_cases(self):
+        # Most rows of the table are estimates the host can be given.
+        self.assertGreater(len(self.CASES), 300)
+
+    def test_every_case_as_a_table(self):
+        jsonl = "".join(json.dumps({"type": filing, "income": text}) + "\n"
+                        for filing, text, _ in self.CASES).encode("utf-8")
+        expected = [list(numbers) for _, _, numbers in self.CASES]
+        for form in ("csv", "tsv", "jsonl"):
+            with self.subTest(form=form):
+                result = run(["--input=jsonl", "--filing-column=type", f"--format={form}"], jsonl)
+                # TSV reports the rows whose text holds a tab or a line break
+                # (written escaped), and no others.
+                reports = messages(result.stderr)
+                self.assertEqual(result.returncode, 1 if reports else 0)
+                if form != "tsv":
+                    self.assertEqual(reports, [])
+                for report in reports:
+                    line = int(re.match(r"levorant: line (\d+): ", report).group(1))
+                    self.assertRegex(self.CASES[line - 1][1], "[\t\n\r]", report)
+                rows = read_output(form, result.stdout)
+                if form == "jsonl":
+                    got = [[json_amount(row[key]) for key in ESTIMATE] for row in rows]
+                else:
+                    self.assertEqual(rows[0][-3:], ESTIMATE)
+                    got = [row[-3:] for row in rows[1:]]
+                self.assertEqual(got, expected)
+
+    def test_every_case_as_a_line(self):
+        # Lines mode, one run per filing type: the texts that a line can hold
+        # (no line break, no NUL, no byte order mark to start the input).
+        for filing in ("1", "2", "3", "4"):
+            cases = [(text, numbers) for f, text, numbers in self.CASES
+                     if f == filing and not any(c in text for c in "\n\r\0")]
+            if cases and cases[0][0].startswith("\ufeff"):
+                cases = cases[1:]
+            stdin = "".join(text + "\n" for text, _ in cases).encode("utf-8")
+            for form in ("csv", "jsonl"):
+                with self.subTest(filing=filing, form=form):
+                    result = run([f"--format={form}", filing], stdin)
+                    self.assertEqual((result.returncode, messages(result.stderr)), (0, []))
+                    rows = read_output(form, result.stdout)
+                    if form == "jsonl":
+                        got = [(row["income_text"], [json_amount(row[key]) for key in ESTIMATE])
+                               for row in rows]
+                    else:
+                        got = [(row[0], row[1:]) for row in rows[1:]]
+                    self.assertEqual(got, [(text, list(numbers)) for text, numbers in cases])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
