@@ -2,8 +2,8 @@
 // sentence from the TaxCalculator call for its UTF-16 form, the numbers of
 // the other formats from the library's estimate), and in strict mode a
 // report of a text that is not wholly one number.
-#ifndef LEVORANT_CLI_ESTIMATE_H
-#define LEVORANT_CLI_ESTIMATE_H
+#ifndef LEVORANT_CLI_LINE_ESTIMATE_H
+#define LEVORANT_CLI_LINE_ESTIMATE_H
 
 #include <array>
 #include <cstddef>

@@ -4,10 +4,12 @@
 //
 // prints one record per income; with no income it reads one income per line
 // from standard input. One line goes through the stages in order: the command
-// line (command_line.h), lines in (input.h, decoded by utf8.h), the estimate
-// (estimate.h), its record (record_formats.h) in the output buffer
-// (output_buffer.h), and the system's streams (standard_streams.h); messages
-// quote a text with quoting.h. The fast paths' rules are in fast_paths.h.
+// line (program/command_line.h), lines in (lines/input.h, decoded by
+// streams/utf8.h), the estimate (lines/line_estimate.h), its record
+// (lines/record_formats.h) in the output buffer (streams/output_buffer.h), and
+// the system's streams (streams/standard_streams.h); a table takes the path of
+// tables/table_estimate.h. Messages quote a text with formats/quoting.h. The
+// fast paths' rules are in streams/fast_paths.h.
 #include <cerrno>
 #include <cstring>
 #include <new>

@@ -22,7 +22,7 @@
 //    promises, so the sentence is copied in blocks that do not stop at its
 //    terminator: SentenceReadable units from its start.
 //
-// Each rule has a test in tests/cli/utf8_test.cpp that fails (under
+// Each rule has a test in cli/tests/utf8_test.cpp that fails (under
 // AddressSanitizer for the reads) if a fast path takes more than its rule.
 #ifndef LEVORANT_CLI_FAST_PATHS_H
 #define LEVORANT_CLI_FAST_PATHS_H

@@ -1,8 +1,8 @@
 // A reader's input in the host's tests: a text handed out in reads of at most
 // `chunk` bytes (a line, a record, a quote or a CRLF split across reads),
 // through the plain read function that the host's readers take.
-#ifndef LEVORANT_TESTS_CLI_CHUNKED_INPUT_H
-#define LEVORANT_TESTS_CLI_CHUNKED_INPUT_H
+#ifndef LEVORANT_CLI_TESTS_CHUNKED_INPUT_H
+#define LEVORANT_CLI_TESTS_CHUNKED_INPUT_H
 
 #include <algorithm>
 #include <cstddef>

@@ -1,5 +1,5 @@
 """The three statements of the host's use agree: the help that --help prints
-(made from the table of options in cli/command_line.cpp), the man page and
+(made from the table of options in cli/program/command_line.cpp), the man page and
 docs/command-line.md show the same synopsis and the same options, in the same
 order, each under the same name and with the same one-line summary, and the
 same filing types: the names of src/brackets/filing_type_names.h, grouped and
