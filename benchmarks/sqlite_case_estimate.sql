@@ -1,11 +1,14 @@
 -- The estimate written by hand in plain SQL, as a query without the
 -- extension would: a CASE over the income as a real, for the view
--- case_estimates(status, income, tax, rate_percent) over a table
--- incomes(status, income). benchmarks/sqlite_speed.sh measures
--- tax_estimate against it, docs/sql.md shows a row where it goes wrong,
--- and the extension's tests tie its bounds and rates to the library's.
+-- case_estimates(status, income, tax, rate_percent, unrounded_tax) over a
+-- table incomes(status, income): the tax rounded to cents, as a sum of
+-- taxes would be written, and the cheapest form, the product alone.
+-- benchmarks/sqlite_speed.sh measures the extension against both,
+-- docs/sql.md shows a row where it goes wrong, and the extension's tests
+-- tie its bounds and rates to the library's.
 CREATE TEMP VIEW case_estimates AS
-SELECT status, income, round(income * rate, 2) AS tax, rate * 100 AS rate_percent
+SELECT status, income, round(income * rate, 2) AS tax, rate * 100 AS rate_percent,
+  income * rate AS unrounded_tax
 FROM (
   SELECT status, income,
     CASE status

@@ -3,7 +3,8 @@
 # through tax_amount and tax_estimate (and the sentences through
 # tax_calculator), over a REAL and a TEXT column of the same incomes,
 # beside the same estimate written as a plain SQL CASE over the REAL column
-# (sqlite_case_estimate.sql), in one sqlite3 shell on an in-memory
+# (sqlite_case_estimate.sql: the tax rounded to cents, the first query and
+# the one the ratios are to, and the product alone), in one sqlite3 shell on an in-memory
 # database. The queries run in three rounds, each query once a round, so a
 # busy machine slows them alike; the best wall time of each counts, and its
 # ratio to the CASE's. Figures for docs/performance.md, not a check.
@@ -22,6 +23,7 @@ command -v sqlite3 >/dev/null || { echo "sqlite_speed.sh: no sqlite3 shell (Debi
 names=() queries=()
 query() { names+=("$1"); queries+=("$2"); }
 query "CASE over REAL" "SELECT sum(tax) FROM case_estimates;"
+query "CASE, no round()" "SELECT sum(unrounded_tax) FROM case_estimates;"
 if sqlite3 :memory: ".load ${extension%.so}" \
   "SELECT count(*) FROM pragma_function_list WHERE name = 'tax_amount';" | grep -qv '^0$'; then
   query "tax_amount REAL" "SELECT sum(tax_amount(status, income)) FROM incomes;"

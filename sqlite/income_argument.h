@@ -67,50 +67,81 @@ class IncomeText {
   }
 
  private:
-  // A text of fewer bytes is copied here; a longer one is converted by
-  // SQLite.
+  // A text of at most this many code units is written here, a longer one
+  // into memory from SQLite.
   static constexpr std::size_t ShortText = 128;
 
-  // A UTF-8 text read in place: its bytes as code units up to the first
+  // Room for `units` code units: here, or allocated for a long text. Null
+  // when SQLite is out of memory.
+  LevorantChar* Room(std::size_t units) noexcept {
+    if (units <= ShortText) return short_;
+    copy_ = static_cast<LevorantChar*>(sqlite3_malloc64(units * sizeof(LevorantChar)));
+    return copy_;
+  }
+
+  // `bytes` of UTF-8 read in place: its bytes as code units up to the first
   // that is not ASCII, which becomes U+FFFD and ends it. The reader takes
   // ASCII units only, and any other unit ends a number, so the value read
-  // is that of the whole text converted, without SQLite converting it (an
-  // allocation a row). A NUL ends the text for both.
-  const LevorantChar* OfUtf8(sqlite3_value* value) noexcept {
-    const auto* const text = sqlite3_value_text(value);
-    if (text == nullptr) return nullptr;
-    const auto bytes = static_cast<std::size_t>(sqlite3_value_bytes(value));
-    if (bytes >= ShortText) return static_cast<const LevorantChar*>(sqlite3_value_text16(value));
+  // is that of the whole text converted to UTF-16, without SQLite
+  // converting it (an allocation a row). A NUL ends the text for both.
+  const LevorantChar* AsciiPrefix(const unsigned char* text, std::size_t bytes) noexcept {
+    LevorantChar* const out = Room(bytes + 1);
+    if (out == nullptr) return nullptr;
     std::size_t i = 0;
     for (; i < bytes && text[i] != 0; ++i) {
       if (text[i] >= 0x80) {
-        short_[i++] = 0xFFFD;
+        out[i++] = 0xFFFD;
         break;
       }
-      short_[i] = text[i];
+      out[i] = text[i];
     }
-    short_[i] = 0;
-    return short_;
+    out[i] = 0;
+    return out;
   }
 
-  // A UTF-16 text as SQLite gives it. A BLOB of an odd number of bytes is
-  // read as CAST(income AS TEXT) reads it, without the last byte: SQLite's
-  // UTF-16 of it keeps that byte, which its terminator makes a code unit.
-  const LevorantChar* OfUtf16(sqlite3_value* value, int type) noexcept {
-    const void* const text = sqlite3_value_text16(value);
+  const LevorantChar* OfUtf8(sqlite3_value* value) noexcept {
+    const unsigned char* const text = sqlite3_value_text(value);
     if (text == nullptr) return nullptr;
-    const auto bytes = static_cast<std::size_t>(sqlite3_value_bytes16(value));
-    if (type != SQLITE_BLOB || bytes % 2 == 0) return static_cast<const LevorantChar*>(text);
-    const std::size_t units = bytes / 2;
-    LevorantChar* out = short_;
-    if (units >= ShortText) {
-      copy_ = static_cast<LevorantChar*>(sqlite3_malloc64((units + 1) * sizeof(LevorantChar)));
-      if (copy_ == nullptr) return nullptr;
-      out = copy_;
+    return AsciiPrefix(text, static_cast<std::size_t>(sqlite3_value_bytes(value)));
+  }
+
+  // A UTF-16 text as SQLite gives it, but for a BLOB of an odd number of
+  // bytes, which SQLite's UTF-16 of it reads to the end, where CAST(income
+  // AS TEXT) leaves the last byte out.
+  const LevorantChar* OfUtf16(sqlite3_value* value, int type) noexcept {
+    if (type == SQLITE_BLOB && sqlite3_value_bytes(value) % 2 != 0) return OfOddBlob(value);
+    return static_cast<const LevorantChar*>(sqlite3_value_text16(value));
+  }
+
+  // An odd-length BLOB in a UTF-16 database, as CAST(income AS TEXT) reads
+  // it: all but its last byte, in the encoding that SQLite takes its bytes
+  // to be in, which is the database's, or UTF-8 for a BLOB bound to a
+  // parameter or made by a function. A copy of the value converted to
+  // UTF-16 tells which: the database's keeps the odd length.
+  const LevorantChar* OfOddBlob(sqlite3_value* value) noexcept {
+    const auto bytes = static_cast<std::size_t>(sqlite3_value_bytes(value));
+    const auto* const data = static_cast<const unsigned char*>(sqlite3_value_blob(value));
+    sqlite3_value* const converted = sqlite3_value_dup(value);
+    if (data == nullptr || converted == nullptr) {
+      sqlite3_value_free(converted);
+      return nullptr;
     }
-    std::memcpy(out, text, units * sizeof(LevorantChar));
-    out[units] = 0;
-    return out;
+    const LevorantChar* text = nullptr;
+    const void* const units = sqlite3_value_text16(converted);
+    if (units == nullptr) {
+      text = nullptr;
+    } else if (static_cast<std::size_t>(sqlite3_value_bytes16(converted)) == bytes) {
+      LevorantChar* const out = Room(bytes / 2 + 1);
+      if (out != nullptr) {
+        std::memcpy(out, units, bytes / 2 * sizeof(LevorantChar));
+        out[bytes / 2] = 0;
+      }
+      text = out;
+    } else {
+      text = AsciiPrefix(data, bytes - 1);
+    }
+    sqlite3_value_free(converted);
+    return text;
   }
 
   LevorantChar short_[ShortText];

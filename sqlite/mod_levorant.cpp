@@ -275,9 +275,8 @@ bool RegisteredAlready(sqlite3* db) {
     return false;
   }
   int calls = 0;
-  const bool stepped = sqlite3_bind_pointer(statement, 1, &calls, LoadProbeType, nullptr) ==
-                           SQLITE_OK &&
-                       sqlite3_step(statement) == SQLITE_ROW;
+  bool stepped = sqlite3_bind_pointer(statement, 1, &calls, LoadProbeType, nullptr) == SQLITE_OK;
+  stepped = stepped && sqlite3_step(statement) == SQLITE_ROW;
   sqlite3_finalize(statement);
   return stepped && calls == static_cast<int>(std::size(Functions));
 }

@@ -1,7 +1,8 @@
 """Tests of mod_levorant, the SQLite extension, loaded into Python's sqlite3
 module and into the sqlite3 shell: every row of the shared table of cases,
-numbers as incomes, NULLs, the filing-type names, the JSON of tax_estimate
-and how SQLite finds the extension by its bare name.
+numbers as incomes, texts in both encodings, NULLs, the filing-type names,
+the JSON of tax_estimate, the REAL of tax_amount, loading and how SQLite
+finds the extension by its bare name.
 
 Run with an interpreter whose sqlite3 module can load extensions (Debian's
 /usr/bin/python3). LEVORANT_SQLITE_EXTENSION names the built mod_levorant.so,
@@ -13,6 +14,7 @@ import os
 import random
 import re
 import sqlite3
+import struct
 import subprocess
 import sys
 import unittest
@@ -48,6 +50,14 @@ CASES = read_cases()
 def json_number(amount):
     """An amount of a sentence as tax_estimate's JSON writes it."""
     return {"inf": "9e999", "-inf": "-9e999"}.get(amount, amount)
+
+
+def single(value):
+    """The single-precision value nearest a double, as a double."""
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+FUNCTIONS = ("tax_amount", "tax_estimate", "tax_calculator")
 
 
 def connect(encoding="UTF-8"):
@@ -95,70 +105,164 @@ class SharedTable(unittest.TestCase):
         self.assertGreater(rows, len(CASES) * 9 // 10)
 
     def test_estimates_are_the_sentences_numbers(self):
-        connection = connect("UTF-16le")
-        for line, filing_type, units, sentence in CASES:
-            if units is None:
-                continue
-            income = utf16_text(units)
-            query = f"SELECT tax_estimate(?1, {income}), tax_estimate(?1, {income}) ->> 'tax'"
-            if not 1 <= filing_type <= 4:
-                with self.assertRaisesRegex(sqlite3.OperationalError, f"'{filing_type}' is not a filing type"):
-                    connection.execute(query, (filing_type,)).fetchone()
-                continue
-            income, tax, rate = SENTENCE_AMOUNTS.search(sentence).groups()
-            estimate, tax_number = connection.execute(query, (filing_type,)).fetchone()
-            self.assertEqual(
-                estimate,
-                f'{{"income":{json_number(income)},"tax":{json_number(tax)},"rate_percent":{rate}}}',
-                f"line {line}",
-            )
-            self.assertEqual(tax_number, float(tax), f"line {line}")
+        # tax_estimate's JSON writes the sentence's amounts; tax_amount is the
+        # tax in single precision, which the sentence writes to the cent.
+        for encoding in ("UTF-16le", "UTF-8"):
+            connection = connect(encoding)
+            for line, filing_type, units, sentence in CASES:
+                if units is None:
+                    continue
+                if encoding == "UTF-16le":
+                    income, parameters = utf16_text(units), (filing_type,)
+                else:
+                    try:
+                        income, parameters = "?2", (filing_type, units.decode("utf-16-le"))
+                    except UnicodeDecodeError:
+                        continue  # a lone surrogate, which UTF-8 cannot hold
+                query = (f"SELECT tax_estimate(?1, {income}), tax_estimate(?1, {income}) ->> 'tax',"
+                         f" tax_amount(?1, {income})")
+                if not 1 <= filing_type <= 4:
+                    for function in ("tax_estimate", "tax_amount"):
+                        with self.assertRaisesRegex(
+                            sqlite3.OperationalError, f"^{function}: '{filing_type}' is not a filing type"
+                        ):
+                            connection.execute(f"SELECT {function}(?1, {income})", parameters).fetchone()
+                    continue
+                income_text, tax, rate = SENTENCE_AMOUNTS.search(sentence).groups()
+                estimate, tax_number, amount = connection.execute(query, parameters).fetchone()
+                where = f"line {line}, {encoding}"
+                self.assertEqual(
+                    estimate,
+                    f'{{"income":{json_number(income_text)},"tax":{json_number(tax)},"rate_percent":{rate}}}',
+                    where,
+                )
+                self.assertEqual(tax_number, float(tax), where)
+                self.assertEqual(single(amount), amount, where)
+                self.assertEqual(f"{amount:.2f}", tax, where)
 
 
 class NumbersAsIncomes(unittest.TestCase):
-    """An integer or a real income reads as SQLite's own text of it."""
+    """An integer income is read as the double nearest it, which its digits
+    read as; a finite real as the double itself, which its shortest text
+    (Python's repr) reads as; an infinite real from SQLite's text of it,
+    'Inf', which holds no number."""
 
-    def test_known_texts(self):
+    def check(self, connection, status, value, text):
+        got = connection.execute(
+            "SELECT tax_calculator(?1, ?2), tax_estimate(?1, ?2), tax_amount(?1, ?2)", (status, value)
+        ).fetchone()
+        expected = connection.execute(
+            "SELECT tax_calculator(?1, ?2), tax_estimate(?1, ?2), tax_amount(?1, ?2)", (status, text)
+        ).fetchone()
+        self.assertEqual(got, expected, f"{status} {value!r} as {text!r}")
+        return got
+
+    def test_known_values(self):
         connection = connect()
-        for value, text in [
-            (10**20 * 1.0, "1.0e+20"),
-            (0.1, "0.1"),
-            (9951, "9951"),
-            (-5000, "-5000"),
-            (2**63 - 1, "9223372036854775807"),
-        ]:
-            with self.subTest(value=value):
-                got, cast = connection.execute(
-                    "SELECT tax_calculator(1, ?), CAST(? AS TEXT)", (value, value)
-                ).fetchone()
-                self.assertEqual(cast, text)
-                self.assertEqual(got, connection.execute("SELECT tax_calculator(1, ?)", (text,)).fetchone()[0])
-        sentence = connection.execute("SELECT tax_calculator(1, 1e20)").fetchone()[0]
-        self.assertIn("$100000002004087734272.00", sentence)
-        sentence = connection.execute("SELECT tax_calculator(1, 0.1)").fetchone()[0]
-        self.assertIn("$0.10 is $0.01", sentence)
+        # Its 15-digit text, 100000.0, gave $100000.00 before.
+        sentence, _, amount = self.check(connection, 1, 100000.00390625001, "100000.00390625001")
+        self.assertIn("$100000.01 is $24000.00", sentence)
+        self.assertEqual(amount, single(single(100000.00390625001) * single(0.24)))
+        self.assertIn("$16777218.00", self.check(connection, 1, 16777217.000000004, "16777217.000000004")[0])
+        self.assertIn("$100000002004087734272.00", self.check(connection, 1, 1e20, "1e20")[0])
+        self.assertIn("$0.10 is $0.01", self.check(connection, 1, 0.1, "0.1")[0])
+        for value in (math.inf, -math.inf):
+            sentence, _, amount = self.check(connection, 1, value, "Inf" if value > 0 else "-Inf")
+            self.assertIn("$0.00 is $0.00", sentence)
+            self.assertEqual(amount, 0.0)
+        # 2^53 + 1 and 2^63 - 1 round to the nearest double, as their digits read.
+        for value in (2**53 + 1, 2**63 - 1, -(2**63)):
+            self.check(connection, 2, value, str(value))
 
     def test_generated_numbers(self):
         # Whole dollars, cents, bounds and halfway points of single
-        # precision, and reals whose 15-digit text is not the double itself.
+        # precision, reals whose 15-digit text is not the double itself,
+        # and random bit patterns of finite doubles.
         generator = random.Random(2021)
-        values = [generator.randrange(-(10**6), 10**7) for _ in range(500)]
-        values += [generator.randrange(0, 10**9) / 100 for _ in range(500)]
+        values = [generator.randrange(-(10**6), 10**7) for _ in range(300)]
+        values += [generator.randrange(-(2**63), 2**63) for _ in range(100)]
+        values += [generator.randrange(0, 10**9) / 100 for _ in range(300)]
         values += [bound + delta for bound in (9950, 19900, 523600, 628300) for delta in (-0.5, 0, 0.5, 1)]
-        values += [16777217.000000004, 2.0**24 + 1, 1e-3, 1e38, 1e39, -1e39, math.inf, -math.inf, -0.0]
+        values += [single(generator.uniform(0, 2e6)) + generator.choice((-1, 1)) * 2.0**-30 for _ in range(200)]
+        values += [16777217.000000004, 2.0**24 + 1, 1e-3, 5e-324, 1e38, 1e39, -1e39, 1.7976931348623157e308, -0.0]
+        while len(values) < 1400:
+            value = struct.unpack("d", generator.getrandbits(64).to_bytes(8, "little"))[0]
+            if math.isfinite(value):
+                values.append(value)
         connection = connect()
         connection.execute("CREATE TABLE incomes(status INTEGER, income)")
         connection.executemany(
             "INSERT INTO incomes VALUES (?, ?)", [(1 + i % 4, value) for i, value in enumerate(values)]
         )
         rows = connection.execute(
-            "SELECT status, income, tax_calculator(status, income), tax_calculator(status, CAST(income AS TEXT)),"
-            " tax_estimate(status, income) ->> 'tax' FROM incomes"
+            "SELECT status, income, tax_calculator(status, income), tax_estimate(status, income),"
+            " tax_amount(status, income), tax_estimate(status, income) ->> 'rate_percent' FROM incomes"
         ).fetchall()
         self.assertEqual(len(rows), len(values))
-        for status, income, sentence, from_text, tax in rows:
-            self.assertEqual(sentence, from_text, f"{status} {income!r}")
-            self.assertEqual(tax, float(SENTENCE_AMOUNTS.search(sentence).group(2)), f"{status} {income!r}")
+        for status, income, sentence, estimate, amount, rate in rows:
+            text = str(income) if isinstance(income, int) else repr(income)
+            expected = connection.execute(
+                "SELECT tax_calculator(?1, ?2), tax_estimate(?1, ?2), tax_amount(?1, ?2)", (status, text)
+            ).fetchone()
+            self.assertEqual((sentence, estimate, amount), expected, f"{status} {income!r}")
+            # The tax is the single-precision product of the single-precision
+            # income and rate.
+            self.assertEqual(amount, single(single(float(income)) * single(rate / 100)), f"{status} {income!r}")
+
+
+class Texts(unittest.TestCase):
+    """A text is read as the library reads SQLite's UTF-16 of it: in a UTF-8
+    database the extension reads it in place, which must give what SQLite's
+    conversion gives in a UTF-16 database."""
+
+    TEXTS = [
+        "100000", " \t52000.50", "75000\u20ac", "\u20ac75000", "-\u00e95", "7\u00e95", "+.5e3x",
+        "1" + "0" * 126, "1" + "0" * 127, "1" + "0" * 128, "0." + "0" * 200 + "1e205", "9" * 400,
+        "1\x002", "", "\U0001F4B05", "12\ud7ff", "5" * 127 + "\u00e9",
+    ]
+
+    def results(self, encoding, sql_income, parameter):
+        connection = connect(encoding)
+        return connection.execute(
+            f"SELECT tax_calculator(1, {sql_income}), tax_estimate(4, {sql_income}), tax_amount(2, {sql_income})",
+            (parameter,),
+        ).fetchone()
+
+    def test_utf8_in_place_reads_as_utf16(self):
+        for text in self.TEXTS:
+            with self.subTest(text=text[:20]):
+                self.assertEqual(self.results("UTF-8", "?1", text), self.results("UTF-16le", "?1", text))
+
+    def test_ill_formed_utf8(self):
+        # Bytes that are no UTF-8 end a number as any character that is not
+        # ASCII does, read in place or (a long text) converted by SQLite.
+        for data in (b"12\xff3", b"\xc3", b"9951\xed\xa0\x80", b"\xf0\x9f\x92", b"4\xc0\xaf2", b"3" * 200 + b"\x80"):
+            with self.subTest(data=data[:20]):
+                ascii_end = next(i for i, byte in enumerate(data) if byte >= 0x80)
+                same = data[:ascii_end].decode("ascii") + "\u20ac"
+                self.assertEqual(self.results("UTF-8", "CAST(?1 AS TEXT)", data), self.results("UTF-16le", "?1", same))
+
+    def test_blob_reads_as_cast_to_text(self):
+        # In a UTF-16 database a BLOB of an odd number of bytes casts to a
+        # text without its last byte.
+        for encoding, codec in (("UTF-16le", "utf-16-le"), ("UTF-16be", "utf-16-be"), ("UTF-8", "utf-8")):
+            connection = connect(encoding)
+            for text in ("123", "9951.5", "4" * 300, ""):
+                data = text.encode(codec)
+                for blob in (data, data + b"\x37", data[:-1]):
+                    with self.subTest(encoding=encoding, blob=blob[:12]):
+                        got = connection.execute(
+                            "SELECT tax_calculator(1, ?1), tax_estimate(1, ?1), tax_amount(1, ?1)", (blob,)
+                        ).fetchone()
+                        cast = connection.execute(
+                            "SELECT tax_calculator(1, CAST(?1 AS TEXT)), tax_estimate(1, CAST(?1 AS TEXT)),"
+                            " tax_amount(1, CAST(?1 AS TEXT))",
+                            (blob,),
+                        ).fetchone()
+                        self.assertEqual(got, cast)
+        # The case that read 123 before.
+        connection = connect("UTF-16le")
+        self.assertEqual(connection.execute("SELECT tax_amount(1, x'3100320033')").fetchone()[0], single(1.2))
 
 
 class Arguments(unittest.TestCase):
@@ -274,15 +378,29 @@ class CaseForm(unittest.TestCase):
 
 
 class Loading(unittest.TestCase):
-    def test_again_while_a_statement_runs(self):
-        # SQLite refuses to replace a function while a statement runs; the
-        # entry point hands its reason on.
+    def test_again_on_the_same_connection(self):
+        # While a statement runs (its own SELECT load_extension) SQLite
+        # refuses to replace a function; the extension finds its own there
+        # and the load succeeds. Between statements SQLite replaces them.
+        for encoding in ("UTF-8", "UTF-16le"):
+            connection = connect(encoding)
+            connection.enable_load_extension(True)
+            for _ in range(2):
+                self.assertEqual(connection.execute("SELECT load_extension(?)", (str(EXTENSION),)).fetchone(), (None,))
+            connection.load_extension(str(EXTENSION))
+            self.assertEqual(
+                connection.execute("SELECT tax_amount(1, 1), tax_estimate(1, 1) ->> 'tax'").fetchone(), (single(0.1), 0.1)
+            )
+
+    def test_a_function_of_the_same_name_in_use(self):
+        # Not the extension's: the load fails with SQLite's reason, as the
+        # extension cannot register its own in its place.
         connection = connect()
+        connection.create_function("tax_amount", 2, lambda filing_type, income: -1.0)
         connection.enable_load_extension(True)
         with self.assertRaisesRegex(sqlite3.OperationalError, "initialization: .*active statements"):
             connection.execute("SELECT load_extension(?)", (str(EXTENSION),)).fetchone()
-        connection.load_extension(str(EXTENSION))  # between statements it may
-        self.assertEqual(connection.execute("SELECT tax_estimate(1, 1) ->> 'tax'").fetchone()[0], 0.1)
+        self.assertEqual(connection.execute("SELECT tax_amount(1, 1)").fetchone()[0], -1.0)
 
 
 @unittest.skipUnless(SHELL, "no sqlite3 shell (LEVORANT_SQLITE_SHELL)")
