@@ -1,0 +1,5 @@
+// The library's src/number_text/decimal_reader.cpp, compiled under the package's
+// floating-point rules.
+#include "floating_point_rules.h"
+// The rules come first.
+#include "number_text/decimal_reader.cpp"
