@@ -33,9 +33,10 @@ constexpr std::size_t StackTextBytes = 256;
 R_xlen_t RowCount(R_xlen_t types, R_xlen_t incomes) {
   if (types == incomes || incomes == 1) return types;
   if (types == 1) return incomes;
-  Rf_error("filing_type has %lld elements and income has %lld: give as many of each, or one "
-           "filing type or one income for all",
-           static_cast<long long>(types), static_cast<long long>(incomes));
+  Rf_error(
+      "filing_type has %lld elements and income has %lld: give as many of each, or one "
+      "filing type or one income for all",
+      static_cast<long long>(types), static_cast<long long>(incomes));
 }
 
 // Counts the rows whose filing type is none, and keeps the first.
@@ -81,8 +82,7 @@ SEXP SentenceString(const LevorantChar* sentence) {
 // writes it for the number's text.
 void WriteNumberSentence(std::int32_t type, double read, LevorantChar* sentence) {
   const levorant::calculator::DefaultFpEnvironment defaultEnvironment;
-  const levorant::calculator::EstimateBits bits =
-      levorant::calculator::RateReadIncome(type, read);
+  const levorant::calculator::EstimateBits bits = levorant::calculator::RateReadIncome(type, read);
   levorant::calculator::WriteEstimateSentence(sentence, bits.income, bits.tax, bits.bracket);
 }
 
@@ -204,13 +204,11 @@ SEXP levorant_tax_estimate(SEXP filingType, SEXP income) {
 }
 
 SEXP levorant_filing_type_names() {
-  const R_xlen_t count =
-      static_cast<R_xlen_t>(std::size(levorant::brackets::FilingTypeNames));
+  const R_xlen_t count = static_cast<R_xlen_t>(std::size(levorant::brackets::FilingTypeNames));
   const SEXP names = PROTECT(Rf_allocVector(STRSXP, count));
   for (R_xlen_t i = 0; i < count; ++i) {
     const std::string_view name = levorant::brackets::FilingTypeNames[i].name;
-    SET_STRING_ELT(names, i,
-                   Rf_mkCharLenCE(name.data(), static_cast<int>(name.size()), CE_UTF8));
+    SET_STRING_ELT(names, i, Rf_mkCharLenCE(name.data(), static_cast<int>(name.size()), CE_UTF8));
   }
   UNPROTECT(1);
   return names;

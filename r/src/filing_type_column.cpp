@@ -21,8 +21,8 @@ void FilingTypeColumn::Open(SEXP column, OtherNumbers otherNumbers) {
     kind_ = Kind::Factor;
     const SEXP levels = Rf_getAttrib(column, R_LevelsSymbol);
     levelCount_ = TYPEOF(levels) == STRSXP ? LENGTH(levels) : 0;
-    auto* types = reinterpret_cast<RowType*>(R_alloc(static_cast<std::size_t>(levelCount_) + 1,
-                                                     sizeof(RowType)));
+    auto* types = reinterpret_cast<RowType*>(
+        R_alloc(static_cast<std::size_t>(levelCount_) + 1, sizeof(RowType)));
     for (int level = 0; level < levelCount_; ++level) {
       types[level] = FromName(STRING_ELT(levels, level));
     }
@@ -38,9 +38,10 @@ void FilingTypeColumn::Open(SEXP column, OtherNumbers otherNumbers) {
   } else if (TYPEOF(column) == LGLSXP) {
     Rf_error("filing_type must be a filing type (1 to 4) or its name, not TRUE or FALSE");
   } else {
-    Rf_error("filing_type must be a filing type (1 to 4) or its name (integer, double, "
-             "character or factor), not %s",
-             Rf_type2char(TYPEOF(column)));
+    Rf_error(
+        "filing_type must be a filing type (1 to 4) or its name (integer, double, "
+        "character or factor), not %s",
+        Rf_type2char(TYPEOF(column)));
   }
   length_ = XLENGTH(column);
   recycled_ = false;

@@ -81,9 +81,8 @@ void IncomeColumn::Read(R_xlen_t start, R_xlen_t count, RowIncome* out) {
       const int levelCount = LENGTH(levels_);
       for (R_xlen_t k = 0; k < count; ++k) {
         const int code = codes[k];
-        out[k] = code >= 1 && code <= levelCount
-                     ? FromText(STRING_ELT(levels_, code - 1))
-                     : RowIncome{IncomeKind::Missing, 0.0, nullptr};
+        out[k] = code >= 1 && code <= levelCount ? FromText(STRING_ELT(levels_, code - 1))
+                                                 : RowIncome{IncomeKind::Missing, 0.0, nullptr};
       }
       break;
     }
