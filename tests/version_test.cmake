@@ -12,6 +12,7 @@
 #     MAJOR.MINOR.PATCH, as npm's, or the next minor version while a change
 #     to its SQL objects waits for a release, with its SQL script beside it
 #     and an update script from every earlier one;
+#   - the R package's DESCRIPTION: all four parts, which R allows;
 #   - the manual page's title line.
 #
 #   cmake -DSOURCE_DIR=... -DPROJECT_VERSION=... [-DRC=Levorant.rc,levorant-host.rc] -P version_test.cmake
@@ -64,6 +65,13 @@ if(NOT pyproject MATCHES "\nversion = \"([^\"]*)\"")
   fail("python/pyproject.toml: no version = \"${full}\"")
 elseif(NOT CMAKE_MATCH_1 STREQUAL full)
   fail("python/pyproject.toml: version \"${CMAKE_MATCH_1}\", not \"${full}\"")
+endif()
+
+file(STRINGS ${SOURCE_DIR}/r/DESCRIPTION r_version REGEX "^Version:")
+if(NOT r_version MATCHES "^Version: *([^ ]*)$")
+  fail("r/DESCRIPTION: no Version: ${full}")
+elseif(NOT CMAKE_MATCH_1 STREQUAL full)
+  fail("r/DESCRIPTION: Version ${CMAKE_MATCH_1}, not ${full}")
 endif()
 
 file(STRINGS ${SOURCE_DIR}/debian/changelog first LIMIT_COUNT 1)
