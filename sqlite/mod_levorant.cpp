@@ -18,7 +18,9 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "brackets/bracket_tables.h"
@@ -28,6 +30,7 @@
 #include "calculator/estimate.h"
 #include "calculator/result_sentence.h"
 #include "estimate_json.h"
+#include "formats/quoting.h"
 #include "income_argument.h"
 #include "levorant.h"
 
@@ -84,33 +87,39 @@ std::optional<FilingType> FilingTypeOf(sqlite3_value* value, int type) {
   }
 }
 
-// Fails the call with an error that names the argument and says what a
-// filing type is.
-void ReportNotAFilingType(sqlite3_context* context, const char* function, sqlite3_value* value) {
-  sqlite3_str* const message = sqlite3_str_new(sqlite3_context_db_handle(context));
-  if (sqlite3_value_type(value) == SQLITE_BLOB) {
-    sqlite3_str_appendf(message, "%s: a BLOB is not a filing type", function);
-  } else {
-    sqlite3_str_appendf(message, "%s: %Q is not a filing type", function,
-                        reinterpret_cast<const char*>(sqlite3_value_text(value)));
-  }
-  sqlite3_str_appendall(message, " (1 to 4, or one of");
-  const char* separator = " ";
-  for (const levorant::brackets::FilingTypeName& entry : levorant::brackets::FilingTypeNames) {
-    if (entry.name[0] >= '0' && entry.name[0] <= '9') continue;
-    sqlite3_str_appendf(message, "%s%.*s", separator, static_cast<int>(entry.name.size()),
-                        entry.name.data());
-    separator = ", ";
-  }
-  sqlite3_str_appendall(message, ", in any case)");
-  if (sqlite3_str_errcode(message) != SQLITE_OK) {
-    sqlite3_free(sqlite3_str_finish(message));
+// Fails the call with an error that names the argument, quoted and cut as
+// the command line quotes a text in its messages (formats/quoting.h: valid
+// UTF-8 whatever the text holds, a NUL shown, at most QuotedLimit
+// characters), and says what a filing type is.
+void ReportNotAFilingType(sqlite3_context* context, const char* function,
+                          sqlite3_value* value) noexcept {
+  try {
+    std::string message = function;
+    if (sqlite3_value_type(value) == SQLITE_BLOB) {
+      message += ": a BLOB is not a filing type";
+    } else {
+      const unsigned char* const text = sqlite3_value_text(value);
+      if (text == nullptr) return sqlite3_result_error_nomem(context);
+      message += ": ";
+      levorant::formats::AppendQuoted(
+          std::string_view(reinterpret_cast<const char*>(text),
+                           static_cast<std::size_t>(sqlite3_value_bytes(value))),
+          message);
+      message += " is not a filing type";
+    }
+    message += " (1 to 4, or one of";
+    const char* separator = " ";
+    for (const levorant::brackets::FilingTypeName& entry : levorant::brackets::FilingTypeNames) {
+      if (entry.name[0] >= '0' && entry.name[0] <= '9') continue;
+      message += separator;
+      message += entry.name;
+      separator = ", ";
+    }
+    message += ", in any case)";
+    sqlite3_result_error(context, message.data(), static_cast<int>(message.size()));
+  } catch (const std::bad_alloc&) {
     sqlite3_result_error_nomem(context);
-    return;
   }
-  char* const text = sqlite3_str_finish(message);
-  sqlite3_result_error(context, text, -1);
-  sqlite3_free(text);
 }
 
 // A call with a NULL argument, whose result is NULL; a load's probe is

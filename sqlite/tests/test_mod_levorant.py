@@ -124,7 +124,7 @@ class SharedTable(unittest.TestCase):
                 if not 1 <= filing_type <= 4:
                     for function in ("tax_estimate", "tax_amount"):
                         with self.assertRaisesRegex(
-                            sqlite3.OperationalError, f"^{function}: '{filing_type}' is not a filing type"
+                            sqlite3.OperationalError, f'^{function}: "{filing_type}" is not a filing type'
                         ):
                             connection.execute(f"SELECT {function}(?1, {income})", parameters).fetchone()
                     continue
@@ -274,42 +274,72 @@ class Arguments(unittest.TestCase):
 
     def test_null_in_null_out(self):
         for filing_type, income in [(None, "1"), (1, None), (None, None), ("bogus", None), (5, None), (None, b"\x01")]:
-            for function in ("tax_calculator", "tax_estimate"):
+            for function in FUNCTIONS:
                 with self.subTest(function=function, filing_type=filing_type, income=income):
                     self.assertIsNone(self.one(f"SELECT {function}(?, ?)", filing_type, income))
 
     def test_names_in_any_case(self):
         for number, names in NAMES.items():
-            expected = [self.one(f"SELECT {f}(?, '100000')", number) for f in ("tax_calculator", "tax_estimate")]
+            expected = [self.one(f"SELECT {f}(?, '100000')", number) for f in FUNCTIONS]
             for name in names + [str(number)]:
                 for spelling in (name, name.upper(), name.title()):
                     with self.subTest(spelling=spelling):
-                        for function, sentence in zip(("tax_calculator", "tax_estimate"), expected):
+                        for function, sentence in zip(FUNCTIONS, expected):
                             self.assertEqual(self.one(f"SELECT {function}(?, '100000')", spelling), sentence)
         # A real with a whole value is that integer.
         self.assertEqual(self.one("SELECT tax_estimate(2.0, 1)"), self.one("SELECT tax_estimate(2, 1)"))
 
     def test_not_a_filing_type(self):
-        # Named in the error, for both functions; an integer of the library's
-        # range that is no filing type gets its sentence from tax_calculator.
+        # Named in the error, quoted as the command line quotes a text in its
+        # messages, for every function; an integer of the library's range
+        # that is no filing type gets its sentence from tax_calculator.
         for value, named in [
-            ("married", "'married'"),
-            ("single ", "'single '"),
-            (" 2", "' 2'"),
-            ("02", "'02'"),
-            ("", "''"),
-            ("5", "'5'"),
-            (2.5, "'2.5'"),
-            (2**40, "'1099511627776'"),
-            (-(2**31) - 1, "'-2147483649'"),
+            ("married", '"married"'),
+            ("single ", '"single "'),
+            (" 2", '" 2"'),
+            ("02", '"02"'),
+            ("", '""'),
+            ("5", '"5"'),
+            (2.5, '"2.5"'),
+            (2**40, '"1099511627776"'),
+            (-(2**31) - 1, '"-2147483649"'),
             (b"\x02", "a BLOB"),
+            ("sin\x00gle", '"sin\\x00gle"'),
+            ('a"b\\c', '"a\\"b\\\\c"'),
+            ("\x1b[31mjoint\r\n", '"\\x1B[31mjoint\\r\\n"'),
+            ("\u200bsingle\u2028", '"\\u200Bsingle\\u2028"'),
+            ("célibataire", '"célibataire"'),
+            ("x" * 81, '"' + "x" * 64 + '"... (81 characters)'),
         ]:
-            for function in ("tax_calculator", "tax_estimate"):
+            for function in FUNCTIONS:
                 with self.subTest(function=function, value=value):
                     with self.assertRaises(sqlite3.OperationalError) as raised:
                         self.one(f"SELECT {function}(?, '1')", value)
                     self.assertIn(f"{function}: {named} is not a filing type", str(raised.exception))
                     self.assertIn("head-of-household", str(raised.exception))
+        self.assertIn('"' + "x" * 80 + '" is', self.error("SELECT tax_amount(?, 1)", "x" * 80))
+
+    def error(self, query, *parameters, connection=None):
+        with self.assertRaises(sqlite3.OperationalError) as raised:
+            (connection or self.connection).execute(query, parameters).fetchone()
+        return str(raised.exception)
+
+    def test_error_is_utf8_and_bounded(self):
+        # Bytes that are no UTF-8 (which Python's sqlite3 could not decode,
+        # raising UnicodeDecodeError instead), in a UTF-8 database, and a
+        # huge name, whose message stays short.
+        message = self.error("SELECT tax_amount(CAST(x'ff73c3' AS TEXT), 1)")
+        self.assertIn('tax_amount: "\\xFFs\\xC3" is not a filing type', message)
+        huge = "\u00e9" * 20_000_000
+        message = self.error("SELECT tax_estimate(?, 1)", huge)
+        self.assertIn('"' + "\u00e9" * 64 + '"... (20000000 characters) is not a filing type', message)
+        self.assertLess(len(message), 400)
+        # In a UTF-16 database a lone surrogate, which SQLite's UTF-8 of it
+        # keeps as the three bytes of its code point, no UTF-8.
+        connection = connect("UTF-16le")
+        message = self.error("SELECT tax_calculator(CAST(x'00d8' AS TEXT), 1)", connection=connection)
+        self.assertIn('tax_calculator: "\\xED\\xA0\\x80" is not a filing type', message)
+
         self.assertEqual(
             self.one("SELECT tax_calculator(-2147483648, '1')"),
             "The filing type -2147483648 is not one of 1 (single), 2 (married filing jointly),"
