@@ -86,9 +86,10 @@ void WriteNumberSentence(std::int32_t type, double read, LevorantChar* sentence)
   levorant::calculator::WriteEstimateSentence(sentence, bits.income, bits.tax, bits.bracket);
 }
 
-// Runs `row(index, type, income)` for every row, a block at a time.
-template <typename Row>
-void ForEachRow(FilingTypeColumn& types, IncomeColumn& incomes, R_xlen_t rows, Row row) {
+// Runs `block(start, count, types, incomes)` for every block of rows,
+// with the block's filing types and incomes read.
+template <typename Block>
+void ForEachBlock(FilingTypeColumn& types, IncomeColumn& incomes, R_xlen_t rows, Block block) {
   RowType typeBlock[BlockRows];
   RowIncome incomeBlock[BlockRows];
   R_xlen_t blocks = 0;
@@ -97,7 +98,8 @@ void ForEachRow(FilingTypeColumn& types, IncomeColumn& incomes, R_xlen_t rows, R
     const void* const allocated = vmaxget();
     types.Read(start, count, typeBlock);
     incomes.Read(start, count, incomeBlock);
-    for (R_xlen_t k = 0; k < count; ++k) row(start + k, typeBlock[k], incomeBlock[k]);
+    block(start, count, static_cast<const RowType*>(typeBlock),
+          static_cast<const RowIncome*>(incomeBlock));
     vmaxset(allocated);
     if (++blocks % BlocksPerInterruptCheck == 0) R_CheckUserInterrupt();
   }
@@ -125,24 +127,30 @@ SEXP levorant_tax_calculator(SEXP filingType, SEXP income) {
   NoTypeRows noType;
   LevorantChar stack[levorant_r::StackTextBytes + 1];
   LevorantChar sentence[LEVORANT_RESULT_CAPACITY];
-  levorant_r::ForEachRow(
-      types, incomes, rows, [&](R_xlen_t index, const RowType& type, const RowIncome& row) {
-        if (type.status == TypeStatus::NotAType) noType.Add(index);
-        if (type.status != TypeStatus::Type || row.kind == IncomeKind::Missing) {
-          SET_STRING_ELT(result, index, NA_STRING);
-          return;
+  auto sentenceOf = [&](R_xlen_t index, const RowType& type, const RowIncome& row) {
+    if (type.status == TypeStatus::NotAType) noType.Add(index);
+    if (type.status != TypeStatus::Type || row.kind == IncomeKind::Missing) {
+      SET_STRING_ELT(result, index, NA_STRING);
+      return;
+    }
+    const LevorantChar* text = nullptr;
+    if (row.kind == IncomeKind::Text) {
+      text = TaxCalculator(type.type, levorant_r::LibraryText(row.utf8, stack));
+    } else if (levorant::brackets::IsFilingType(type.type)) {
+      levorant_r::WriteNumberSentence(type.type, row.number, sentence);
+      text = sentence;
+    } else {
+      // No estimate to make: the library's sentence for the number.
+      text = TaxCalculator(type.type, u"");
+    }
+    SET_STRING_ELT(result, index, levorant_r::SentenceString(text));
+  };
+  levorant_r::ForEachBlock(
+      types, incomes, rows,
+      [&](R_xlen_t start, R_xlen_t count, const RowType* typeRows, const RowIncome* incomeRows) {
+        for (R_xlen_t k = 0; k < count; ++k) {
+          sentenceOf(start + k, typeRows[k], incomeRows[k]);
         }
-        const LevorantChar* text = nullptr;
-        if (row.kind == IncomeKind::Text) {
-          text = TaxCalculator(type.type, levorant_r::LibraryText(row.utf8, stack));
-        } else if (levorant::brackets::IsFilingType(type.type)) {
-          levorant_r::WriteNumberSentence(type.type, row.number, sentence);
-          text = sentence;
-        } else {
-          // No estimate to make: the library's sentence for the number.
-          text = TaxCalculator(type.type, u"");
-        }
-        SET_STRING_ELT(result, index, levorant_r::SentenceString(text));
       });
   levorant_r::MarkNoTypeRows(result, noType);
   UNPROTECT(1);
@@ -182,21 +190,44 @@ SEXP levorant_tax_estimate(SEXP filingType, SEXP income) {
 
   NoTypeRows noType;
   LevorantChar stack[levorant_r::StackTextBytes + 1];
-  levorant_r::ForEachRow(
-      types, incomes, rows, [&](R_xlen_t index, const RowType& type, const RowIncome& row) {
-        if (type.status == TypeStatus::NotAType) noType.Add(index);
-        if (type.status != TypeStatus::Type || row.kind == IncomeKind::Missing) {
-          columns[0][index] = columns[1][index] = columns[2][index] = NA_REAL;
-          return;
+  auto put = [&](R_xlen_t index, const levorant::calculator::Estimate& estimate) {
+    columns[0][index] = static_cast<double>(estimate.income);
+    columns[1][index] = static_cast<double>(estimate.tax);
+    columns[2][index] = static_cast<double>(estimate.rate_percent);
+  };
+  levorant_r::ForEachBlock(
+      types, incomes, rows,
+      [&](R_xlen_t start, R_xlen_t count, const RowType* typeRows, const RowIncome* incomeRows) {
+        // First the rows with no estimate, and those whose income is a
+        // number: ComputeReadEstimate's steps in one default floating-point
+        // environment for the block (the block calls nothing of R's).
+        {
+          const levorant::calculator::DefaultFpEnvironment defaultEnvironment;
+          for (R_xlen_t k = 0; k < count; ++k) {
+            const RowType& type = typeRows[k];
+            const RowIncome& row = incomeRows[k];
+            if (type.status != TypeStatus::Type || row.kind == IncomeKind::Missing) {
+              columns[0][start + k] = columns[1][start + k] = columns[2][start + k] = NA_REAL;
+            } else if (row.kind == IncomeKind::Number) {
+              const levorant::calculator::EstimateBits bits =
+                  levorant::calculator::RateReadIncome(type.type, row.number);
+              put(start + k, {levorant::calculator::FloatOf(bits.income),
+                              levorant::calculator::FloatOf(bits.tax),
+                              levorant::brackets::BracketRatePercents[bits.bracket], bits.bracket});
+            }
+          }
         }
-        const levorant::calculator::Estimate estimate =
-            row.kind == IncomeKind::Text
-                ? levorant::calculator::ComputeEstimate(type.type,
-                                                        levorant_r::LibraryText(row.utf8, stack))
-                : levorant::calculator::ComputeReadEstimate(type.type, row.number);
-        columns[0][index] = static_cast<double>(estimate.income);
-        columns[1][index] = static_cast<double>(estimate.tax);
-        columns[2][index] = static_cast<double>(estimate.rate_percent);
+        // Then the texts, whose UTF-16 may need R_alloc, and the count for
+        // the warning.
+        for (R_xlen_t k = 0; k < count; ++k) {
+          const RowType& type = typeRows[k];
+          const RowIncome& row = incomeRows[k];
+          if (type.status == TypeStatus::NotAType) noType.Add(start + k);
+          if (type.status == TypeStatus::Type && row.kind == IncomeKind::Text) {
+            put(start + k, levorant::calculator::ComputeEstimate(
+                               type.type, levorant_r::LibraryText(row.utf8, stack)));
+          }
+        }
       });
   levorant_r::MarkNoTypeRows(result, noType);
   UNPROTECT(3);
