@@ -16,8 +16,9 @@ lone surrogate) is left out and counted; SQL NULL is the suite's to test.
 import os
 import re
 import struct
-import subprocess
 import sys
+
+from pg_client import psql
 
 ESTIMATE_SENTENCE = re.compile(
     r"The income taxes on a yearly income of \$(\S+) is \$(\S+) with a (\S+) % tax bracket rate\.")
@@ -56,13 +57,9 @@ def main(path):
                " e.tax::float8, e.rate_percent::float8) FROM tax_estimate(filing_type, income) e) END,"
                " CASE WHEN filing_type BETWEEN 1 AND 4 THEN tax_amount(filing_type, income) END"
                " FROM cases ORDER BY line;"]
-    result = subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-At", "-F", "\t"],
-                            input="\n".join(script) + "\n", capture_output=True, text=True,
-                            encoding="utf-8")
-    if result.returncode != 0:
-        sys.exit("check_cases: psql failed: " + result.stderr)
+    output = psql(None, "check_cases", stdin="\n".join(script) + "\n")
     failures, checked = [], 0
-    for record in result.stdout.splitlines():
+    for record in output.splitlines():
         line, same, expected, sentence, amounts, amount = record.split("\t")
         checked += 1
         if same != "t":

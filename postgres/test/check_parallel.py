@@ -9,8 +9,9 @@ The taxes are summed as numeric of each float's double value, which is exact
 whatever the order the workers add them in.
 """
 import json
-import subprocess
 import sys
+
+from pg_client import psql as run_psql
 
 ROWS = 1000000
 SUM = ("SELECT sum((tax_estimate(status, income)).tax::float8::numeric) || ' '"
@@ -21,11 +22,7 @@ SERIAL = "SET max_parallel_workers_per_gather = 0;"
 
 
 def psql(sql):
-    result = subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-At", "-c", sql],
-                            capture_output=True, text=True)
-    if result.returncode != 0:
-        sys.exit("check_parallel: psql failed: " + result.stderr)
-    return result.stdout.strip()
+    return run_psql(sql, "check_parallel")
 
 
 def gathers(plan):

@@ -68,3 +68,12 @@ SELECT tax_amount(1, E'75000\xe9') AS latin1_byte;
 SELECT (tax_estimate(1, E'\xe975000')).income AS latin1_byte_first;
 \c contrib_regression
 DROP DATABASE levorant_sql_ascii;
+
+-- Every length of text up to past the short units, with and without a
+-- character that is not ASCII at every place: the number is the ASCII text
+-- before it, as its numeric reads (numeric_out's text takes another path).
+SELECT count(*) AS texts_checked,
+       count(*) FILTER (WHERE tax_amount(1, prefix || suffix) IS DISTINCT FROM
+                              CASE WHEN prefix = '' THEN 0 ELSE tax_amount(1, prefix::numeric) END) AS differs
+FROM (SELECT left(lpad('98765.4321', n, '0'), p) AS prefix, CASE WHEN p < n THEN 'é5' ELSE '' END AS suffix
+      FROM generate_series(1, 140) AS n, generate_series(0, 140) AS p WHERE p <= n) AS texts;
