@@ -2,7 +2,7 @@
 # JavaScript: the WebAssembly module (wasm preset: clang's wasm32-wasi
 # target) and the npm package levorant in js/, whose tests the preset's
 # test step runs under Node: the module's imports and exports, every row of
-# the shared table of cases, the argument rules, 10-million-character texts,
+# the shared table of cases (sentences and estimate()), the argument rules, 10-million-character texts,
 # memory over a million calls, worker threads, and the packed tarball
 # installed offline into a fresh project. Then a short run of the package's
 # benchmark, which prints its figures. Installs what a fresh Debian 12

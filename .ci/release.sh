@@ -16,7 +16,8 @@
 #   - the wheel installs with pip, with no index, into a fresh virtual
 #     environment;
 #   - the npm tarball installs offline into a fresh CommonJS and a fresh ES
-#     module project, and works through require() and import;
+#     module project, and works through require() and import, estimate()
+#     included;
 #   - the Windows zips: the host and a C client linked with each import
 #     library run under wine; the VBA module imports as Windows text;
 #   - the Linux tarballs: the host (aarch64 under qemu), the manual page and
@@ -254,8 +255,9 @@ tar -xzOf "$dist/levorant-$npm_version.tgz" package/package.json |
   node -e 'const p = JSON.parse(require("fs").readFileSync(0)); if (p.license !== "MIT") process.exit(1)' ||
   failed "the npm package's licence is not MIT"
 cat >"$check/cases.cjs" <<'EOF'
-// Every row of the table through the package, escapes decoded.
-module.exports = (taxCalculator, file) => {
+// Every row of the table through the package, escapes decoded; estimate's
+// texts of each estimate make the row's sentence.
+module.exports = (taxCalculator, estimate, file) => {
   const escapes = { '\\': '\\', t: '\t', n: '\n', r: '\r', v: '\v', f: '\f' };
   let rows = 0;
   let failed = 0;
@@ -268,6 +270,13 @@ module.exports = (taxCalculator, file) => {
     if (taxCalculator(Number(filing), income) !== sentence) {
       failed += 1;
       console.error(`row ${filing} ${JSON.stringify(text)}: ${taxCalculator(Number(filing), income)}`);
+    } else if (income !== null && /^[1-4]$/.test(filing)) {
+      const e = estimate(Number(filing), income);
+      const rebuilt = `The income taxes on a yearly income of $${e.incomeText} is $${e.taxText} with a ${e.rateText} % tax bracket rate.`;
+      if (rebuilt !== sentence || Math.fround(e.income) !== e.income || Math.fround(e.tax) !== e.tax) {
+        failed += 1;
+        console.error(`row ${filing} ${JSON.stringify(text)}: estimate ${JSON.stringify(e)}`);
+      }
     }
   }
   console.log(`${rows - failed} of ${rows} rows of the table`);
@@ -283,14 +292,14 @@ for kind in commonjs module; do
     failed "npm install of the tarball into a fresh $kind project"
 done
 cat >"$check/npm-commonjs/check.js" <<EOF
-const { taxCalculator, FilingType } = require('levorant');
-require('../cases.cjs')(taxCalculator, '$cases');
+const { estimate, taxCalculator, FilingType } = require('levorant');
+require('../cases.cjs')(taxCalculator, estimate, '$cases');
 if (taxCalculator(FilingType.MarriedJointly, '100000') !== '$expected') process.exitCode = 1;
 EOF
 cat >"$check/npm-module/check.js" <<EOF
 import { createRequire } from 'node:module';
-import { taxCalculator, FilingType } from 'levorant';
-createRequire(import.meta.url)('../cases.cjs')(taxCalculator, '$cases');
+import { estimate, taxCalculator, FilingType } from 'levorant';
+createRequire(import.meta.url)('../cases.cjs')(taxCalculator, estimate, '$cases');
 if (taxCalculator(FilingType.MarriedJointly, '100000') !== '$expected') process.exitCode = 1;
 EOF
 if (cd "$check/npm-commonjs" && node check.js); then echo "ok: require('levorant') in a CommonJS project"; else

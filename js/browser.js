@@ -1,7 +1,7 @@
 // The package in a browser (or any host with fetch): levorant.wasm is
 // fetched from beside this file, compiled while it downloads when the
 // server sends it as application/wasm.
-import { FilingType, bindTaxCalculator } from './calculator.js';
+import { FilingType, bindModule } from './calculator.js';
 import { readEstimate } from './sentence.js';
 
 const moduleUrl = new URL('./levorant.wasm', import.meta.url);
@@ -18,5 +18,7 @@ async function instantiate() {
   return (await WebAssembly.instantiate(await response.arrayBuffer(), {})).instance;
 }
 
-export const taxCalculator = bindTaxCalculator(await instantiate());
+const bound = bindModule(await instantiate());
+export const taxCalculator = bound.taxCalculator;
+export const estimate = bound.estimate;
 export { FilingType, readEstimate };

@@ -1,6 +1,7 @@
-// The JavaScript face of the module's one export: checks the arguments,
+// The JavaScript face of the module's two calls: checks the arguments,
 // writes the income into the module's memory as UTF-16 code units, calls
-// TaxCalculator and reads the sentence back. Nothing is calculated here.
+// TaxCalculator and reads the sentence back, or calls TaxEstimate and reads
+// its record of numbers and texts. Nothing is calculated here.
 
 /** The filing types that select a bracket table. */
 export const FilingType = Object.freeze({
@@ -58,20 +59,37 @@ export function textDecoderReader(buffer) {
   return (start, end) => utf16Decoder.decode(bytes.subarray(start, end));
 }
 
+// The filing types that get an estimate.
+const filingTypes = new Set(Object.values(FilingType));
+
+// The income's text as the library reads it: a string as it is, a number
+// as String(number) writes it, null for no income; any other value throws.
+function incomeText(income) {
+  if (typeof income === 'string') return income;
+  if (typeof income === 'number') return String(income);
+  if (income === null || income === undefined) return null;
+  throw new TypeError(`income must be a string (or a number, null or undefined); got ${describe(income)}`);
+}
+
 /**
- * Makes taxCalculator over an instance of levorant.wasm, whose exports are
- * its memory, TaxCalculator(filingType, income) and IncomeBuffer(length):
- * room for a text of `length` code units and its terminating zero, at an
- * address that stays the same while the memory grows only for a text
- * longer than any before. IncomeBuffer is the only thing that grows the
- * memory, so the views below are made again only after it.
+ * Makes taxCalculator and estimate over an instance of levorant.wasm, whose
+ * exports are its memory, TaxCalculator(filingType, income),
+ * TaxEstimate(filingType, income) and IncomeBuffer(length): room for a text
+ * of `length` code units and its terminating zero, at an address that stays
+ * the same while the memory grows only for a text longer than any before.
+ * IncomeBuffer is the only thing that grows the memory, so the views below
+ * are made again only after it; both calls share the one room and views.
  */
-export function bindTaxCalculator(instance, makeReader = textDecoderReader) {
-  const { memory, TaxCalculator, IncomeBuffer } = instance.exports;
+export function bindModule(instance, makeReader = textDecoderReader) {
+  const { memory, TaxCalculator, TaxEstimate, IncomeBuffer } = instance.exports;
   let units;
+  let floats;
+  let words;
   let readText;
   function viewMemory() {
     units = new Uint16Array(memory.buffer);
+    floats = new Float32Array(memory.buffer);
+    words = new Uint32Array(memory.buffer);
     readText = makeReader(memory.buffer);
   }
   viewMemory();
@@ -95,25 +113,49 @@ export function bindTaxCalculator(instance, makeReader = textDecoderReader) {
     return room;
   }
 
-  function readSentence(address) {
-    return readText(address, units.indexOf(0, address >>> 1) * 2);
+  // The byte address of the zero that ends the text at `address`.
+  function textEnd(address) {
+    return units.indexOf(0, address >>> 1) * 2;
   }
 
   /**
    * The estimate for one filing type and one income, as one English sentence.
    */
-  return function taxCalculator(filingType, income) {
+  function taxCalculator(filingType, income) {
     checkFilingType(filingType);
-    let address;
-    if (typeof income === 'string') {
-      address = writeIncome(income);
-    } else if (typeof income === 'number') {
-      address = writeIncome(String(income));
-    } else if (income === null || income === undefined) {
-      address = 0; // the library's null text
-    } else {
-      throw new TypeError(`income must be a string (or a number, null or undefined); got ${describe(income)}`);
+    const text = incomeText(income);
+    // 0 is the library's null text.
+    const sentence = TaxCalculator(filingType, text === null ? 0 : writeIncome(text));
+    return readText(sentence, textEnd(sentence));
+  }
+
+  /**
+   * The estimate for one filing type and one income as numbers, each with
+   * its text as the sentence writes it; null for no income.
+   */
+  function estimate(filingType, income) {
+    checkFilingType(filingType);
+    if (!filingTypes.has(filingType)) {
+      throw new RangeError(`filingType must be one of the filing types 1 to 4 (FilingType); got ${filingType}`);
     }
-    return readSentence(TaxCalculator(filingType, address));
-  };
+    const text = incomeText(income);
+    if (text === null) return null;
+    // The record: income, tax and rate as float32, the bracket as uint32,
+    // then the three amounts' texts (src/platform/wasm/tax_estimate.cpp).
+    const record = TaxEstimate(filingType, writeIncome(text));
+    const at = record >>> 2;
+    const incomeEnd = textEnd(record + 16);
+    const taxEnd = textEnd(incomeEnd + 2);
+    return {
+      income: floats[at],
+      tax: floats[at + 1],
+      ratePercent: floats[at + 2],
+      bracket: words[at + 3],
+      incomeText: readText(record + 16, incomeEnd),
+      taxText: readText(incomeEnd + 2, taxEnd),
+      rateText: readText(taxEnd + 2, textEnd(taxEnd + 2)),
+    };
+  }
+
+  return { taxCalculator, estimate };
 }

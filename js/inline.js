@@ -4,7 +4,7 @@
 // text (levorant-wasm-base64.js, which packing makes from levorant.wasm),
 // compiled at once, synchronously, so the package is ready when imported and
 // needs no top-level await, whatever the bundle's output format.
-import { FilingType, bindTaxCalculator } from './calculator.js';
+import { FilingType, bindModule } from './calculator.js';
 import { wasmBase64 } from './levorant-wasm-base64.js';
 import { readEstimate } from './sentence.js';
 
@@ -17,5 +17,7 @@ function decode(base64) {
 
 const instance = new WebAssembly.Instance(new WebAssembly.Module(decode(wasmBase64)), {});
 
-export const taxCalculator = bindTaxCalculator(instance);
+const bound = bindModule(instance);
+export const taxCalculator = bound.taxCalculator;
+export const estimate = bound.estimate;
 export { FilingType, readEstimate };

@@ -7,7 +7,7 @@
 import { Buffer } from 'node:buffer';
 import { readFileSync } from 'node:fs';
 
-import { FilingType, bindTaxCalculator } from './calculator.js';
+import { FilingType, bindModule } from './calculator.js';
 import { readEstimate } from './sentence.js';
 
 const moduleUrl = new URL('./levorant.wasm', import.meta.url);
@@ -27,5 +27,7 @@ function bufferReader(memory) {
   return (start, end) => bytes.toString('utf16le', start, end);
 }
 
-export const taxCalculator = bindTaxCalculator(instantiate(), bufferReader);
+const bound = bindModule(instantiate(), bufferReader);
+export const taxCalculator = bound.taxCalculator;
+export const estimate = bound.estimate;
 export { FilingType, readEstimate };

@@ -14,7 +14,7 @@ try {
 }
 const exports = WebAssembly.Module.exports(module).map(({ name }) => name).sort();
 const imports = WebAssembly.Module.imports(module);
-const expected = ['IncomeBuffer', 'TaxCalculator', 'memory'];
+const expected = ['IncomeBuffer', 'TaxCalculator', 'TaxEstimate', 'memory'];
 if (imports.length !== 0 || exports.join() !== expected.join()) {
   console.error(`levorant.wasm is not the Levorant module (exports ${exports.join(', ')}; ${imports.length} imports).\nRebuild it: ${build}`);
   process.exit(1);

@@ -34,6 +34,10 @@ for (const type of ['application/wasm', 'application/octet-stream']) {
     assert.equal(loader.taxCalculator(loader.FilingType.MarriedJointly, '100000'), sentence);
     assert.equal(loader.taxCalculator(1, '100.125'),
       'The income taxes on a yearly income of $100.12 is $10.01 with a 10.00 % tax bracket rate.');
+    assert.deepEqual(loader.estimate(1, '100.125'), {
+      income: 100.125, tax: Math.fround(Math.fround(0.1) * 100.125), ratePercent: 10, bracket: 0,
+      incomeText: '100.12', taxText: '10.01', rateText: '10.00',
+    });
   });
 }
 

@@ -75,11 +75,17 @@ test('require() in a CommonJS project, import in an ES module project and levora
   const expected = {
     sentences: cases.map(({ sentence }) => sentence),
     estimate: { incomeText: '100000.00', taxText: '22000.00', rateText: '22.00', income: 100000, tax: 22000, rate: 22 },
+    numbers: {
+      income: 324266.15625, tax: 113493.15625, ratePercent: 35, bracket: 5,
+      incomeText: '324266.16', taxText: '113493.16', rateText: '35.00',
+    },
+    noIncome: null,
     errors: [
       'TypeError: filingType must be a number, an integer such as FilingType.Single (1); got the string "1"',
       'RangeError: filingType must be an integer from -2147483648 to 2147483647 (the filing types are 1 to 4); got 1.5',
       'TypeError: income must be a string (or a number, null or undefined); got the boolean true',
       'TypeError: sentence must be a string, a sentence of taxCalculator; got number',
+      'RangeError: filingType must be one of the filing types 1 to 4 (FilingType); got 5',
     ],
   };
   for (const [name, type, entries] of [['commonjs-project', {}, ['levorant']],

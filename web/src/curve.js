@@ -3,7 +3,7 @@
 // every change of rate between two samples is pinned to the last whole dollar
 // of the lower rate by bisection.
 
-import { readEstimate, taxCalculator } from 'levorant';
+import { estimate } from 'levorant';
 
 /** The incomes the chart covers unless a typed income needs more, in whole dollars. */
 export const CHART_INCOMES = Object.freeze({ from: 0, to: 700000 });
@@ -13,26 +13,17 @@ const SAMPLE_STEP = 1000;
 /** ... and no more samples than this over a wider range. */
 const MOST_SAMPLES = 700;
 
-function estimateAt(filingType, dollars) {
-  // String() writes large amounts as 1e+21, which the library reads as written.
-  const estimate = readEstimate(taxCalculator(filingType, String(dollars)));
-  if (estimate === null) {
-    throw new Error(`no estimate for filing type ${filingType} at ${dollars}`);
-  }
-  return estimate;
-}
-
 /**
- * Where the rate changes in [low, high], where low has the rate rateText and
- * high another: { last, next }, the last whole dollar of low's rate and the
- * first amount of the next one (last + 1 wherever amounts are whole dollars
- * apart, that is below 2^53).
+ * Where the rate changes in [low, high], where low is in the bracket
+ * `bracket` and high in another: { last, next }, the last whole dollar of
+ * low's rate and the first amount of the next one (last + 1 wherever amounts
+ * are whole dollars apart, that is below 2^53).
  */
-function rateChange(filingType, low, high, rateText) {
+function rateChange(filingType, low, high, bracket) {
   for (;;) {
     const middle = low + Math.floor((high - low) / 2);
     if (middle === low || middle === high) return { last: low, next: high };
-    if (estimateAt(filingType, middle).rateText === rateText) low = middle;
+    if (estimate(filingType, middle).bracket === bracket) low = middle;
     else high = middle;
   }
 }
@@ -40,24 +31,26 @@ function rateChange(filingType, low, high, rateText) {
 /**
  * The pieces of the estimate for one filing type over [from, to]:
  * [{ from, to, rateText, start, end }], where start and end are the
- * library's estimates at the piece's first and last whole dollar.
+ * library's estimates at the piece's first and last whole dollar. (An
+ * amount goes to the library as a number, which it reads as String()
+ * writes it: large amounts as 1e+21, read as written.)
  */
 export function estimateCurve(filingType, { from, to } = CHART_INCOMES) {
   const step = Math.max(SAMPLE_STEP, Math.ceil((to - from) / MOST_SAMPLES));
   const pieces = [];
-  let start = estimateAt(filingType, from);
+  let start = estimate(filingType, from);
   let pieceFrom = from;
   let previous = from;
   for (let dollars = from; ; ) {
     dollars = Math.min(dollars + step, to);
-    const sample = estimateAt(filingType, dollars);
+    const sample = estimate(filingType, dollars);
     // Several changes of rate may fall between two samples: take them one by one.
-    while (sample.rateText !== start.rateText) {
-      const { last, next } = rateChange(filingType, previous, dollars, start.rateText);
-      pieces.push({ from: pieceFrom, to: last, rateText: start.rateText, start, end: estimateAt(filingType, last) });
+    while (sample.bracket !== start.bracket) {
+      const { last, next } = rateChange(filingType, previous, dollars, start.bracket);
+      pieces.push({ from: pieceFrom, to: last, rateText: start.rateText, start, end: estimate(filingType, last) });
       pieceFrom = next;
       previous = next;
-      start = estimateAt(filingType, pieceFrom);
+      start = estimate(filingType, pieceFrom);
     }
     previous = dollars;
     if (dollars === to) {

@@ -1,7 +1,7 @@
 // The page: estimates as the person types, and draws the estimate over the
 // chart's incomes for the chosen filing type with the typed income marked.
 
-import { taxCalculator, FilingType, readEstimate } from 'levorant';
+import { estimate, taxCalculator, FilingType } from 'levorant';
 import { CHART_INCOMES, estimateCurve } from './curve.js';
 import { drawChart, markerNote, ratePercent } from './chart.js';
 import { dollars, libraryDollars } from './figures.js';
@@ -47,23 +47,23 @@ function curveFor(filingType, range) {
  * ones, or from 0 up to a round amount at or above a larger income (the
  * income's own dollar where the round amount is beyond what the library holds).
  */
-function chartIncomesFor(filingType, estimate) {
-  const income = estimate?.income;
+function chartIncomesFor(filingType, typed) {
+  const income = typed?.income;
   if (!Number.isFinite(income) || income <= CHART_INCOMES.to) return CHART_INCOMES;
   const step = niceStep(income, 7);
   // Never below the income, whatever the rounding of the product.
   const rounded = Math.max(Math.ceil(income / step) * step, Math.ceil(income));
-  const atRounded = readEstimate(taxCalculator(filingType, String(rounded)));
-  return { from: CHART_INCOMES.from, to: Number.isFinite(atRounded?.income) ? rounded : Math.ceil(income) };
+  const atRounded = estimate(filingType, rounded);
+  return { from: CHART_INCOMES.from, to: Number.isFinite(atRounded.income) ? rounded : Math.ceil(income) };
 }
 
-function describeCurve(pieces, estimate, range) {
+function describeCurve(pieces, typed, range) {
   const jumps = pieces.slice(0, -1).map((piece) => dollars(piece.to));
   const curve = `It rises in straight lines and jumps up just above ${jumps.join(', ')}, where a higher rate starts to apply to the whole income.`;
-  if (estimate === null) return curve;
-  const note = markerNote(estimate, range);
+  if (typed === null) return curve;
+  const note = markerNote(typed, range);
   if (note !== null) return `${curve} ${note}`;
-  return `${curve} Your income, ${libraryDollars(estimate.incomeText)}, is marked at a tax of ${libraryDollars(estimate.taxText)}.`;
+  return `${curve} Your income, ${libraryDollars(typed.incomeText)}, is marked at a tax of ${libraryDollars(typed.taxText)}.`;
 }
 
 function fillTable(pieces) {
@@ -107,9 +107,10 @@ function update() {
   if (sentence === null) sentenceOutput.textContent = PROMPT;
   else showSentence(sentence);
   sentenceOutput.classList.toggle('prompt', sentence === null);
-  const estimate = sentence === null ? null : readEstimate(sentence);
+  // The same estimate as numbers, with the sentence's texts of them.
+  const typed = sentence === null ? null : estimate(filingType, incomeInput.value);
 
-  const range = chartIncomesFor(filingType, estimate);
+  const range = chartIncomesFor(filingType, typed);
   const pieces = curveFor(filingType, range);
   const chartKey = `${filingType} ${range.to}`;
   if (chartKey !== shown) {
@@ -118,8 +119,8 @@ function update() {
     chartCaption.textContent = `Estimated tax for ${whose}, on incomes from ${dollars(range.from)} to ${dollars(range.to)}`;
     fillTable(pieces);
   }
-  chartSummary.textContent = describeCurve(pieces, estimate, range);
-  drawChart(chart, { pieces, range, marker: estimate, width: chartFrame.clientWidth });
+  chartSummary.textContent = describeCurve(pieces, typed, range);
+  drawChart(chart, { pieces, range, marker: typed, width: chartFrame.clientWidth });
 }
 
 form.addEventListener('submit', (event) => event.preventDefault());

@@ -43,9 +43,9 @@ before(async () => {
   writeFileSync(join(project, 'package.json'), `${JSON.stringify({ name: 'levorant-esbuild', private: true })}\n`);
   npm(['install', join(work, filename)], project);
   writeFileSync(join(project, 'main.js'), [
-    "import { FilingType, readEstimate, taxCalculator } from 'levorant/inline';",
+    "import { FilingType, estimate, readEstimate, taxCalculator } from 'levorant/inline';",
     '',
-    'globalThis.levorant = { FilingType, readEstimate, taxCalculator };',
+    'globalThis.levorant = { FilingType, estimate, readEstimate, taxCalculator };',
     '',
   ].join('\n'));
   await build({ absWorkingDir: project, entryPoints: ['main.js'], bundle: true, outfile: 'dist/main.js', logLevel: 'silent' });
@@ -61,7 +61,7 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
-test('an esbuild bundle of levorant/inline gives every row of the shared table, from one script', async (t) => {
+test('an esbuild bundle of levorant/inline gives every row of the shared table, sentence and estimate, from one script', async (t) => {
   assert.deepEqual(readdirSync(dist).sort(), ['index.html', 'main.js'], 'esbuild wrote files besides the bundle');
   const context = await browser.newContext();
   t.after(() => context.close());
@@ -79,15 +79,31 @@ test('an esbuild bundle of levorant/inline gives every row of the shared table, 
   const incomes = cases.map(({ filingType, income }) =>
     [filingType, income === null ? null : Array.from({ length: income.length }, (_, i) => income.charCodeAt(i))]);
   const results = await page.evaluate((rows) => {
-    const { FilingType, readEstimate, taxCalculator } = globalThis.levorant;
+    const { FilingType, estimate, readEstimate, taxCalculator } = globalThis.levorant;
+    const texts = rows.map(([type, units]) => [type, units === null ? null : units.map((unit) => String.fromCharCode(unit)).join('')]);
+    // Each estimate's texts as a sentence, for the rows that have one.
+    const estimateSentence = (type, income) => {
+      const numbers = estimate(type, income);
+      return `The income taxes on a yearly income of $${numbers.incomeText} is $${numbers.taxText} with a ${numbers.rateText} % tax bracket rate.`;
+    };
     return {
-      sentences: rows.map(([type, units]) =>
-        taxCalculator(type, units === null ? null : units.map((unit) => String.fromCharCode(unit)).join(''))),
+      sentences: texts.map(([type, income]) => taxCalculator(type, income)),
+      estimates: texts.map(([type, income]) => (type >= 1 && type <= 4 && income !== null ? estimateSentence(type, income) : null)),
       estimate: readEstimate(taxCalculator(FilingType.MarriedJointly, '100000')),
+      numbers: estimate(FilingType.Single, '324266.15'),
     };
   }, incomes);
   const mismatches = cases.filter(({ sentence }, i) => results.sentences[i] !== sentence).map(({ line }) => `cases.tsv:${line}`);
   assert.deepEqual(mismatches, []);
+  const wrongEstimates = cases
+    .filter(({ sentence }, i) => results.estimates[i] !== null && results.estimates[i] !== sentence)
+    .map(({ line }) => `cases.tsv:${line}`);
+  assert.deepEqual(wrongEstimates, []);
+  assert.ok(results.estimates.filter((sentence) => sentence !== null).length > 250);
+  assert.deepEqual(results.numbers, {
+    income: 324266.15625, tax: 113493.15625, ratePercent: 35, bracket: 5,
+    incomeText: '324266.16', taxText: '113493.16', rateText: '35.00',
+  });
   assert.deepEqual(results.estimate, { incomeText: '100000.00', taxText: '22000.00', rateText: '22.00', income: 100000, tax: 22000, rate: 22 });
   assert.deepEqual(requested, ['', 'main.js']);
   assert.deepEqual(problems, []);

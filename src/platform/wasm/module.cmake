@@ -1,9 +1,11 @@
-# The WebAssembly module levorant.wasm: the calculation and the room for the
-# income text, with no start files, no entry point and no imports. It exports
-# its memory, TaxCalculator and IncomeBuffer, and nothing else. The build
+# The WebAssembly module levorant.wasm: the calculation, the estimate as
+# numbers and the room for the income text, with no start files, no entry
+# point and no imports. It exports its memory, TaxCalculator, TaxEstimate and
+# IncomeBuffer, and nothing else. The build
 # copies it beside the npm package's loader (js/levorant.wasm).
 add_executable(levorant_wasm
   ${CMAKE_CURRENT_LIST_DIR}/income_buffer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tax_estimate.cpp
   ${levorant_calculation_objects})
 target_include_directories(levorant_wasm PRIVATE ${PROJECT_SOURCE_DIR}/include)
 target_link_libraries(levorant_wasm PRIVATE levorant_settings levorant_core_headers)
@@ -16,6 +18,7 @@ target_link_options(levorant_wasm PRIVATE
   -nostartfiles
   LINKER:--no-entry
   LINKER:--export=TaxCalculator
+  LINKER:--export=TaxEstimate
   LINKER:--export=IncomeBuffer
   # The stack below the static data: an overflow traps instead of
   # overwriting it. 64 KiB is several times what a call reaches.
