@@ -8,7 +8,9 @@ add_executable(levorant_wasm
   ${CMAKE_CURRENT_LIST_DIR}/tax_estimate.cpp
   ${levorant_calculation_objects})
 target_include_directories(levorant_wasm PRIVATE ${PROJECT_SOURCE_DIR}/include)
-target_link_libraries(levorant_wasm PRIVATE levorant_settings levorant_core_headers)
+# TaxEstimate is a host's layer over the calculation: of src/, only the
+# headers a host may include (the calculation itself comes as objects).
+target_link_libraries(levorant_wasm PRIVATE levorant_settings levorant_host_headers)
 set_target_properties(levorant_wasm PROPERTIES OUTPUT_NAME levorant CXX_EXTENSIONS OFF)
 # One module linked whole: position-independent code would only reach its
 # static data through an extra indirection.

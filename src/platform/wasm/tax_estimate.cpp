@@ -1,7 +1,9 @@
 // The estimate as numbers, for a host outside the WebAssembly module
 // (JavaScript) that needs them: the module's second call beside
 // TaxCalculator, made from ComputeEstimate, so its numbers are the
-// sentence's own and nothing reads a sentence back.
+// sentence's own and nothing reads a sentence back. It is the C side of
+// that host, and includes only what a host built from these sources may
+// (levorant_host_headers).
 //
 // TaxEstimate writes one record, little-endian as all of the module's
 // memory, into storage of the module's own and returns its address:
@@ -22,7 +24,6 @@
 #include "calculator/estimate.h"
 #include "levorant.h"
 #include "number_text/fixed_format.h"
-#include "platform/thread_storage.h"
 
 namespace {
 
@@ -43,8 +44,9 @@ static_assert(offsetof(TaxEstimateRecord, tax) == 4 &&
                   offsetof(TaxEstimateRecord, texts) == 16,
               "the record's layout is the one that its readers take");
 
-// The module has one thread: one record, as there is one sentence.
-LEVORANT_THREAD_ARRAY(TaxEstimateRecord, ThisThreadsEstimate, 1)
+// One record per thread, as there is one sentence per thread; the module
+// has one thread, which makes it one record in the module's static memory.
+thread_local TaxEstimateRecord ThisThreadsEstimate;
 
 LevorantChar* WriteAmount(LevorantChar* out, float amount) noexcept {
   out = levorant::number_text::FormatFixed2(out, amount);
@@ -62,7 +64,7 @@ extern "C" const TaxEstimateRecord* TaxEstimate(std::int32_t filingType,
   if (income == nullptr || !levorant::brackets::IsFilingType(filingType)) return nullptr;
   const levorant::calculator::Estimate estimate =
       levorant::calculator::ComputeEstimate(filingType, income);
-  TaxEstimateRecord* record = ThisThreadsEstimate();
+  TaxEstimateRecord* record = &ThisThreadsEstimate;
   record->income = estimate.income;
   record->tax = estimate.tax;
   record->rate_percent = estimate.rate_percent;
