@@ -89,24 +89,18 @@ check_host() {
 cat >"$check/cases.py" <<'EOF'
 # Every row through tax_calculator; estimate's numbers as "%.2f" are the
 # sentence's; estimate_many over the whole table equals estimate row by row.
-import math, re, struct, sys
+import math, os, re, struct, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
+import cases_tsv  # the table's reader, beside the table
 import levorant
 sentence_numbers = re.compile(r"The income taxes on a yearly income of \$(\S+) is \$(\S+) with a (\S+) % tax bracket rate\.")
 failed = rows = 0
 types, incomes, estimates = [], [], []
-for line in open(sys.argv[1], encoding="ascii"):
-    line = line.rstrip("\n")
-    if not line or line.startswith("#"):
-        continue
-    filing, text, sentence = line.split("\t", 2)
-    if text == "\\N":
-        income = None
-    else:
-        escapes = {"\\": "\\", "t": "\t", "n": "\n", "r": "\r", "v": "\v", "f": "\f"}
-        units = re.sub(r"\\(u[0-9A-Fa-f]{4}|.)",
-                       lambda m: chr(int(m.group(1)[1:], 16)) if len(m.group(1)) == 5 else escapes[m.group(1)],
-                       text)
-        income = units.encode("utf-16-le", "surrogatepass").decode("utf-16-le", "surrogatepass")
+for case in cases_tsv.read_cases(sys.argv[1]):
+    filing, sentence = case.filing_type, case.sentence
+    # A lone surrogate stays in the str, as the module takes it.
+    income = (None if case.units is None
+              else cases_tsv.utf16le(case.units).decode("utf-16-le", "surrogatepass"))
     rows += 1
     wrong = []
     if levorant.tax_calculator(int(filing), income) != sentence:
@@ -123,7 +117,7 @@ for line in open(sys.argv[1], encoding="ascii"):
     estimates.append(estimate)
     if wrong:
         failed += 1
-        print(f"row {filing} {text!r}: {wrong!r}", file=sys.stderr)
+        print(f"row {filing} {income!r} (line {case.line}): {wrong!r}", file=sys.stderr)
 columns = levorant.estimate_many(types, incomes)
 def pattern(value):
     return b"nan" if math.isnan(value) else struct.pack("<f", value)
