@@ -14,6 +14,7 @@
 
 #include "estimate_bridge.h"
 #include "levorant.h"
+#include "message_text.h"
 #include "sql_income.h"
 
 PG_MODULE_MAGIC;
@@ -21,14 +22,15 @@ PG_MODULE_MAGIC;
 /* The attributes of levorant_estimate, each a real. */
 #define ESTIMATE_ATTRIBUTES 3
 
-/* The filing type that a text names, or an error that names the text. */
+/* The filing type that a text names, or an error that shows the text as the
+ * command line's reports do: quoted, escaped and bounded. */
 static int32 filing_type_named(const text* name) {
   int32 type = levorant_filing_type_named(VARDATA_ANY(name), VARSIZE_ANY_EXHDR(name));
 
   if (type == 0)
     ereport(ERROR,
             (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-             errmsg("unknown filing type \"%s\"", text_to_cstring(name)),
+             errmsg("unknown filing type %s", quoted_for_message(name)),
              errhint("A filing type is one of %s, in any case.", levorant_filing_type_names())));
   return type;
 }

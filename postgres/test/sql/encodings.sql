@@ -23,6 +23,8 @@ FROM (VALUES ('75000é'), ('é75000'), ('7é5'), ('9950½'), ('±5')) AS cases (
 ORDER BY income COLLATE "C";
 -- '€' is no LATIN1 character: the database cannot hold '75000€'.
 SELECT tax_amount(1, '75000€');
+-- A name in an error message is LATIN1's text, quoted.
+SELECT tax_amount('séparé', '1');
 \c contrib_regression
 DROP DATABASE levorant_latin1;
 
@@ -51,6 +53,9 @@ FROM (VALUES ('75000'), (' 9950.5'), (convert_from('\x373581e935', 'MULE_INTERNA
              (convert_from('\x81e93735303030', 'MULE_INTERNAL')), (convert_from('\x3792b0a135', 'MULE_INTERNAL'))) AS cases (income)
 ORDER BY 1;
 SELECT tax_amount('head', 100000::numeric) AS numeric, tax_amount('head', 100000::double precision) AS float8;
+-- A name in an error message: with no conversion to UTF-8, each character
+-- that is not ASCII shows as '?'.
+SELECT tax_amount(convert_from('\x7381e97081e9', 'MULE_INTERNAL'), '1');
 \c contrib_regression
 DROP DATABASE levorant_mule;
 
@@ -66,6 +71,9 @@ SELECT tax_calculator(1, E'75000\xf0') AS cut_sequence;
 SELECT tax_calculator(1, E'75000\xe9') AS latin1_byte;
 SELECT tax_amount(1, E'75000\xe9') AS latin1_byte;
 SELECT (tax_estimate(1, E'\xe975000')).income AS latin1_byte_first;
+-- A name in an error message: its bytes that are not UTF-8 are escapes.
+SELECT tax_amount(E'single\xe9\xff', '1');
+SELECT tax_amount('célibataire', '1');
 \c contrib_regression
 DROP DATABASE levorant_sql_ascii;
 

@@ -40,6 +40,14 @@ SELECT tax_amount(7, '100000');
 SELECT tax_amount(0, 100000);
 SELECT tax_amount(2147483647, 1e300::double precision);
 SELECT tax_amount('Single ', 1);
+-- The name is shown as the command line's reports show a text: quoted, its
+-- controls and invisible characters escaped, and cut after 64 characters
+-- with their count, however long it is.
+SELECT tax_amount(E'sin\x1b[2Jgle\n"\\', 1);
+SELECT tax_calculator(E'joint\u200b\u202e', '1');
+SELECT tax_estimate('célibataire', 1);
+SELECT tax_amount(repeat('é', 100) || 'x', 1);
+SELECT tax_amount(repeat('single', 10000000), 1);
 \set VERBOSITY sqlstate
 SELECT tax_estimate(5, '1');
 SELECT tax_calculator('', '1');
