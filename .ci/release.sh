@@ -8,7 +8,8 @@
 #     page, a client built through find_package(Levorant) and through
 #     pkg-config with no settings, Debian's python3 importing levorant, the
 #     SQLite extension loaded by its bare name in the sqlite3 shell and in
-#     Debian's python3; they
+#     Debian's python3 (every row of the table through its three functions,
+#     sqlite/tests/check_cases.py); they
 #     are removed again afterwards, so later steps see the machine as before;
 #   - the PostgreSQL extension's package: its files where pg_config says,
 #     and CREATE EXTENSION levorant with no settings on a server of the
@@ -206,6 +207,9 @@ print(c.execute(\"SELECT tax_calculator('joint', '100000')\").fetchone()[0])"
   }
   if sqlite_rows; then echo "ok: installed mod_levorant: the table's rows in the sqlite3 shell"; else
     failed "installed mod_levorant: the sentences differ from the table's"; fi
+  # Every row through all three functions, by the bare name in Debian's python3.
+  /usr/bin/python3 "$root/sqlite/tests/check_cases.py" "$cases" ||
+    failed "installed mod_levorant: tax_calculator, tax_estimate and tax_amount against the table"
   # The failures above were counted in this subshell: its status says so.
   ((failures == 0))
 ) || failed "the installed Debian packages (the checks above)"
