@@ -16,6 +16,9 @@
 #     test's own, where every row of the table goes through it;
 #   - the wheel installs with pip, with no index, into a fresh virtual
 #     environment;
+#   - the R package's tarball installs with install.packages into a fresh
+#     library, and its Debian package r-other-levorant with the others into
+#     Debian's R, each running every row of the table;
 #   - the npm tarball installs offline into a fresh CommonJS and a fresh ES
 #     module project, and works through require() and import, estimate()
 #     included;
@@ -131,6 +134,36 @@ print(f"{rows - failed} of {rows} rows of the table, and estimate_many over them
 sys.exit(1 if failed else 0)
 EOF
 
+# An R check of every row of the table, escapes decoded (by the package's
+# own reader of the table, r/inst/tinytest/cases_table.R), through both
+# functions: the whole table in one call and each row alone. Run with the R
+# library whose levorant it checks.
+cat >"$check/cases.R" <<'EOF'
+args <- commandArgs(TRUE)
+source(args[[2]])
+library(levorant)
+cases <- read_cases(args[[1]])
+expected <- ifelse(is.na(cases$income), NA_character_, cases$sentence)
+whole <- tax_calculator(cases$filing_type, cases$income)
+alone <- vapply(seq_len(nrow(cases)),
+                function(i) tax_calculator(cases$filing_type[[i]], cases$income[[i]]), "")
+amounts <- sentence_amounts(cases$sentence)
+estimates <- suppressWarnings(tax_estimate(cases$filing_type, cases$income))
+shown <- cbind(shown_amount(estimates$income), shown_amount(estimates$tax),
+               shown_amount(estimates$rate_percent))
+shown[is.na(estimates$income), ] <- NA
+estimated <- cases$filing_type %in% 1:4 & !is.na(cases$income)
+amounts[!estimated, ] <- NA
+wrong <- !mapply(identical, whole, expected) | !mapply(identical, alone, expected) |
+  rowSums(is.na(shown) != is.na(amounts) | (!is.na(shown) & shown != amounts)) > 0
+for (i in which(wrong)) {
+  message(sprintf("row %d (line %d): %s", i, cases$line[[i]], whole[[i]]))
+}
+cat(sprintf("%d of %d rows of the table through tax_calculator and tax_estimate, from %s\n",
+            sum(!wrong), nrow(cases), find.package("levorant")))
+quit(status = if (any(wrong)) 1L else 0L)
+EOF
+
 echo "== release check: SHA256SUMS"
 (cd "$dist" && sha256sum -c SHA256SUMS) || failed "sha256sum -c SHA256SUMS"
 
@@ -145,9 +178,9 @@ if grep -q -e '/out/' -e '/node_modules/' "$check/source-files.txt"; then
 fi
 
 echo "== release check: the Debian packages, installed with apt"
-# Every binary package of the sources' Debian folders (the library's and the
-# PostgreSQL extension's).
-mapfile -t packages < <(sed -n 's/^Package: *//p' debian/control postgres/debian/control)
+# Every binary package of the sources' Debian folders (the library's, the
+# PostgreSQL extension's and the R package's).
+mapfile -t packages < <(sed -n 's/^Package: *//p' debian/control postgres/debian/control r/debian/control)
 remove_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get purge -y -q "${packages[@]}" >/dev/null 2>&1 || true
 }
@@ -186,6 +219,11 @@ echo "installed with apt: ${packages[*]}"
   /usr/bin/python3 "$check/cases.py" "$cases" || failed "Debian's python3 and the levorant module"
   [[ $(/usr/bin/python3 -c 'import levorant; print(levorant.__file__)') == /usr/lib/python3/dist-packages/levorant/* ]] ||
     failed "Debian's python3 imports levorant from elsewhere"
+  # Debian's R finds the package in its site library, with no settings.
+  /usr/bin/Rscript "$check/cases.R" "$cases" "$root/r/inst/tinytest/cases_table.R" ||
+    failed "Debian's R and the r-other-levorant package"
+  [[ $(/usr/bin/Rscript -e 'cat(find.package("levorant"))') == /usr/lib/R/site-library/levorant ]] ||
+    failed "Debian's R loads levorant from elsewhere"
   # The SQLite extension, by its bare name from the library directory: the
   # table's rows in the shell, one sentence through Python's sqlite3.
   [[ -f /usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/mod_levorant.so ]] ||
@@ -240,6 +278,14 @@ echo "== release check: the wheel, with pip into a fresh virtual environment"
   failed "pip install of the wheel"
 (cd "$check" && env -u PYTHONPATH "$check/venv/bin/python" "$check/cases.py" "$cases") ||
   failed "the wheel's module"
+
+echo "== release check: the R package's tarball, with install.packages into a fresh library"
+mkdir -p "$check/r-library"
+/usr/bin/Rscript -e 'install.packages(commandArgs(TRUE)[[1]], repos = NULL, lib = commandArgs(TRUE)[[2]])' \
+  "$dist/levorant_$version.tar.gz" "$check/r-library" >"$check/r-install.log" 2>&1 ||
+  { cat "$check/r-install.log" >&2; failed "install.packages of levorant_$version.tar.gz"; }
+(cd "$check" && R_LIBS="$check/r-library" /usr/bin/Rscript "$check/cases.R" "$cases" \
+  "$root/r/inst/tinytest/cases_table.R") || failed "the R package installed from its tarball"
 
 echo "== release check: the npm package, in fresh CommonJS and ES module projects"
 tar -tzf "$dist/levorant-$npm_version.tgz" >"$check/npm-files.txt"

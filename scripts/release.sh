@@ -16,6 +16,9 @@
 #   levorant-V-cp311-abi3-linux_x86_64.whl
 #                                        the Python package, its extension module built from
 #                                        the sources (stable ABI, Python 3.11 and later)
+#   levorant_V.tar.gz                    the R package's source tarball (R CMD build r)
+#   r-other-levorant_V-1_ARCH.deb        the R package for Debian's R, built from that
+#                                        tarball with dh-r
 #   levorant-NPM.tgz                     the npm package (npm pack)
 #   levorant-V-web.zip                   the built web page
 #
@@ -78,7 +81,8 @@ install_missing() {
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine wine32:i386 llvm \
     clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 \
     python3-build python3-setuptools python3-wheel python3-venv python3-dev python3-numpy python3-pandas \
-    zip unzip make postgresql-15 postgresql-server-dev-15
+    zip unzip make postgresql-15 postgresql-server-dev-15 \
+    r-base-dev dh-r
 }
 run_step "installing what is missing" install_missing
 
@@ -207,6 +211,36 @@ python_wheel() {
   [[ -f $wheel ]] || fail "the wheel is not $wheel: $(ls "$dist"/*.whl 2>/dev/null)"
 }
 run_step "Python wheel: python -m build from python/pyproject.toml, the extension module from the sources" python_wheel
+
+# The R package: R CMD build of r/ from the committed sources (git archive
+# keeps its symlinks to src/, include/, the table of cases and Debian's
+# fast_float headers, and the build copies what they point at), then the
+# Debian package r-other-levorant from that tarball with dh-r, as Debian
+# packages an R package: the tarball unpacked with r/debian as its debian/.
+# lintian errors and warnings fail.
+r_packages() {
+  local r_version r_debian_version r_work=$work/r deb
+  r_version=$(sed -n 's/^Version: *//p' r/DESCRIPTION)
+  [[ $r_version == "$version" ]] || fail "r/DESCRIPTION has the version '$r_version'"
+  r_debian_version=$(sed -n '1s/^r-other-levorant (\(.*\)) .*/\1/p' r/debian/changelog)
+  mkdir -p "$r_work/source" "$r_work/debian"
+  git archive --format=tar HEAD r src include tests/data/cases.tsv THIRD_PARTY_NOTICES.txt |
+    tar -C "$r_work/source" -xf -
+  (cd "$r_work" && R CMD build source/r)
+  [[ -f $r_work/levorant_$version.tar.gz ]] || fail "R CMD build made no levorant_$version.tar.gz"
+  cp "$r_work/levorant_$version.tar.gz" "$dist/"
+  echo "   $dist/levorant_$version.tar.gz"
+  tar -C "$r_work/debian" -xzf "$dist/levorant_$version.tar.gz"
+  mv "$r_work/debian/levorant" "$r_work/debian/levorant-$version"
+  cp -r "$r_work/source/r/debian" "$r_work/debian/levorant-$version/debian"
+  (cd "$r_work/debian/levorant-$version" && dpkg-buildpackage -us -uc -b)
+  deb=$(find "$r_work/debian" -maxdepth 1 -name "r-other-levorant_${r_debian_version}_*.deb")
+  [[ -n $deb ]] || fail "dpkg-buildpackage made no package r-other-levorant"
+  lintian --fail-on error,warning "$deb"
+  cp "$deb" "$dist/"
+  echo "   ${deb##*/}"
+}
+run_step "R package: R CMD build of r/, then r-other-levorant with dh-r from its tarball; lintian" r_packages
 
 # The wasm build makes the package's js/levorant.wasm.
 npm_package() {

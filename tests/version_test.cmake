@@ -8,6 +8,7 @@
 #     parts, which PEP 440 allows;
 #   - debian/changelog: the library's version, then the Debian revision;
 #   - postgres/debian/changelog (the extension's Debian source): as debian/'s;
+#   - r/debian/changelog (the R package's Debian source): as debian/'s;
 #   - the PostgreSQL extension's default_version (postgres/levorant.control):
 #     MAJOR.MINOR.PATCH, as npm's, or the next minor version while a change
 #     to its SQL objects waits for a release, with its SQL script beside it
@@ -79,6 +80,13 @@ if(NOT first MATCHES "^levorant \\(([^)-]*)-[^)]*\\)")
   fail("debian/changelog: first line \"${first}\" is not levorant (${full}-<revision>)")
 elseif(NOT CMAKE_MATCH_1 STREQUAL full)
   fail("debian/changelog: version ${CMAKE_MATCH_1}, not ${full}")
+endif()
+
+file(STRINGS ${SOURCE_DIR}/r/debian/changelog first LIMIT_COUNT 1)
+if(NOT first MATCHES "^r-other-levorant \\(([^)-]*)-[^)]*\\)")
+  fail("r/debian/changelog: first line \"${first}\" is not r-other-levorant (${full}-<revision>)")
+elseif(NOT CMAKE_MATCH_1 STREQUAL full)
+  fail("r/debian/changelog: version ${CMAKE_MATCH_1}, not ${full}")
 endif()
 
 file(STRINGS ${SOURCE_DIR}/postgres/debian/changelog first LIMIT_COUNT 1)
