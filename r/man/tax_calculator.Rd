@@ -42,7 +42,8 @@ tax_calculator(filing_type, income)
   is no filing type. A filing type that is no whole number and no name
   (\code{2.5}, \code{"married"}) gives \code{NA}, with one warning for the
   call that counts such rows and names the first. \code{TRUE},
-  \code{FALSE}, lists and other types are errors, in either argument.
+  \code{FALSE}, lists, bit64's \code{integer64} and other types are errors,
+  in either argument.
 
   \code{NA} (and \code{NaN}) in either argument gives \code{NA}, without a
   warning, where the library itself, given no text at all, says

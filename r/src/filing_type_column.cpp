@@ -27,6 +27,9 @@ void FilingTypeColumn::Open(SEXP column, OtherNumbers otherNumbers) {
       types[level] = FromName(STRING_ELT(levels, level));
     }
     levelTypes_ = types;
+  } else if (Rf_inherits(column, "integer64")) {
+    // bit64's 64-bit integers are stored in a double vector's bits.
+    Rf_error("filing_type is an integer64 vector (bit64): give it as.integer(filing_type)");
   } else if (TYPEOF(column) == INTSXP) {
     kind_ = Kind::Integer;
   } else if (TYPEOF(column) == REALSXP) {

@@ -13,6 +13,10 @@ void IncomeColumn::Open(SEXP column) {
     kind_ = Kind::Factor;
     levels_ = Rf_getAttrib(column, R_LevelsSymbol);
     if (TYPEOF(levels_) != STRSXP) Rf_error("income is a factor without character levels");
+  } else if (Rf_inherits(column, "integer64")) {
+    // bit64's 64-bit integers are stored in a double vector's bits: read
+    // as doubles they would be other numbers.
+    Rf_error("income is an integer64 vector (bit64): give it as.character(income)");
   } else if (TYPEOF(column) == INTSXP) {
     kind_ = Kind::Integer;
   } else if (TYPEOF(column) == REALSXP) {

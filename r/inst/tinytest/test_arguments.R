@@ -125,6 +125,11 @@ expect_error(tax_estimate(NULL, 1), "not NULL")
 expect_error(tax_estimate(1, list(1)), "income must be character, double or integer, not list")
 expect_error(tax_calculator(1, TRUE), "income must be character, double or integer, not TRUE or FALSE")
 expect_error(tax_estimate(1, as.raw(1)), "not raw")
+# bit64's integer64 (what data.table's fread gives for large integers)
+# holds its numbers in a double vector's bits: an error, not other numbers.
+as_integer64 <- function(x) structure(x, class = "integer64")
+expect_error(tax_estimate(1, as_integer64(0)), "income is an integer64 vector")
+expect_error(tax_calculator(as_integer64(0), 1), "filing_type is an integer64 vector")
 
 # The result: a data.frame of three double columns, rows numbered from 1.
 e <- tax_estimate("joint", c(50000, 100000))
