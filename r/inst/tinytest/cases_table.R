@@ -7,7 +7,7 @@
 # the three bytes that would encode it, in a text marked UTF-8: bytes that
 # are not well-formed UTF-8, which the package reads as U+FFFD, a non-ASCII
 # character as the lone surrogate is to the library (where only ASCII takes
-# part in a number).
+# part in a number). A text ends at its first NUL, as the library reads it.
 read_cases <- function(path = "cases.tsv") {
   lines <- readLines(path, encoding = "UTF-8", warn = FALSE)
   lines <- lines[nzchar(lines) & !startsWith(lines, "#")]
@@ -51,6 +51,8 @@ unescape_income <- function(field) {
       i <- i + 2L
     }
   }
+  # The library reads a text up to its first NUL, which no R text can hold.
+  if (any(units == 0L)) units <- units[seq_len(match(0L, units) - 1L)]
   bytes <- raw(0)
   k <- 1L
   while (k <= length(units)) {
