@@ -149,6 +149,37 @@ bool EstimateOf(sqlite3_context* context, FilingType type, sqlite3_value* income
   return true;
 }
 
+// The results are ASCII, handed to SQLite in the database's encoding, in
+// which SQLite would otherwise convert them (an allocation a row): UTF-8
+// for a UTF-8 database, UTF-16 in the machine's byte order for a UTF-16 one
+// (where a database of the other byte order only has the bytes swapped).
+template <TextEncoding encoding>
+void ResultAscii(sqlite3_context* context, const char* text, std::size_t length) {
+  if constexpr (encoding == TextEncoding::Utf8) {
+    sqlite3_result_text(context, text, static_cast<int>(length), SQLITE_TRANSIENT);
+  } else {
+    LevorantChar wide[levorant::sqlite::EstimateJsonCapacity];
+    for (std::size_t i = 0; i < length; ++i) wide[i] = static_cast<unsigned char>(text[i]);
+    sqlite3_result_text16(context, wide, static_cast<int>(length * sizeof(LevorantChar)),
+                          SQLITE_TRANSIENT);
+  }
+}
+
+// A sentence of the library (NUL-terminated UTF-16, ASCII characters only).
+template <TextEncoding encoding>
+void ResultSentence(sqlite3_context* context, const LevorantChar* sentence) {
+  std::size_t length = 0;
+  if constexpr (encoding == TextEncoding::Utf8) {
+    char narrow[LEVORANT_RESULT_CAPACITY];
+    for (; sentence[length] != 0; ++length) narrow[length] = static_cast<char>(sentence[length]);
+    sqlite3_result_text(context, narrow, static_cast<int>(length), SQLITE_TRANSIENT);
+  } else {
+    while (sentence[length] != 0) ++length;
+    sqlite3_result_text16(context, sentence, static_cast<int>(length * sizeof(LevorantChar)),
+                          SQLITE_TRANSIENT);
+  }
+}
+
 // tax_calculator(filing_type, income): the sentence of TaxCalculator, also
 // for an integer that is no filing type. A number's sentence is written
 // from its estimate, as the export writes it from the number that a text
@@ -176,15 +207,7 @@ void TaxCalculatorFunction(sqlite3_context* context, int, sqlite3_value** argume
     if (units == nullptr) return sqlite3_result_error_nomem(context);
     sentence = TaxCalculator(*type, units);
   }
-  // The sentence is ASCII: handed on as UTF-8, which most databases hold,
-  // it is copied once instead of copied and converted from UTF-16.
-  char narrow[LEVORANT_RESULT_CAPACITY];
-  std::size_t length = 0;
-  while (sentence[length] != 0) {
-    narrow[length] = static_cast<char>(sentence[length]);
-    ++length;
-  }
-  sqlite3_result_text(context, narrow, static_cast<int>(length), SQLITE_TRANSIENT);
+  ResultSentence<encoding>(context, sentence);
 }
 
 // The estimate of a call of `function` for a filing type 1 to 4: false, with
@@ -214,7 +237,7 @@ void TaxEstimateFunction(sqlite3_context* context, int, sqlite3_value** argument
   if (!CallEstimate<encoding>(context, "tax_estimate", arguments, estimate)) return;
   char json[levorant::sqlite::EstimateJsonCapacity];
   const char* const end = levorant::sqlite::WriteEstimateJson(json, estimate);
-  sqlite3_result_text(context, json, static_cast<int>(end - json), SQLITE_TRANSIENT);
+  ResultAscii<encoding>(context, json, static_cast<std::size_t>(end - json));
   sqlite3_result_subtype(context, JsonSubtype);
 }
 

@@ -213,7 +213,8 @@ class NumbersAsIncomes(unittest.TestCase):
 class Texts(unittest.TestCase):
     """A text is read as the library reads SQLite's UTF-16 of it: in a UTF-8
     database the extension reads it in place, which must give what SQLite's
-    conversion gives in a UTF-16 database."""
+    conversion gives in a UTF-16 database; in a UTF-16 database of either
+    byte order the results are handed over in UTF-16, the same texts."""
 
     TEXTS = [
         "100000", " \t52000.50", "75000\u20ac", "\u20ac75000", "-\u00e95", "7\u00e95", "+.5e3x",
@@ -231,7 +232,9 @@ class Texts(unittest.TestCase):
     def test_utf8_in_place_reads_as_utf16(self):
         for text in self.TEXTS:
             with self.subTest(text=text[:20]):
-                self.assertEqual(self.results("UTF-8", "?1", text), self.results("UTF-16le", "?1", text))
+                utf16 = self.results("UTF-16le", "?1", text)
+                self.assertEqual(self.results("UTF-8", "?1", text), utf16)
+                self.assertEqual(self.results("UTF-16be", "?1", text), utf16)
 
     def test_ill_formed_utf8(self):
         # Bytes that are no UTF-8 end a number as any character that is not
