@@ -129,8 +129,80 @@ def main() -> None:
     print(f"four 1 M arrays: one thread {one_thread * 1e3:.1f} ms, four threads {threaded * 1e3:.1f} ms: "
           f"{one_thread / threaded:.2f} × as fast (target ≥ 2.5)")
 
+    print()
+    byte_orders(types, million)
+    print()
+    beside_a_busy_thread(types, million_texts, million)
+
     if arguments.dask:
         dask_workers()
+
+
+def byte_orders(types: numpy.ndarray, incomes: numpy.ndarray) -> None:
+    """A column of numbers in another byte order or another size, per row,
+    against the native float64 column (the bound: at most 3 times)."""
+    native = best_of(5, lambda: levorant.estimate_many(types, incomes)) / len(incomes)
+    print("| column | time per row | × native float64 | target |")
+    print("|---|---:|---:|---|")
+    print(f"| float64, native | {native * 1e9:.1f} ns | 1 | |")
+    with numpy.errstate(over="ignore"):
+        for dtype in (">f8", "<f4", ">f4", "<f2", ">f2", "<i8", ">i8", ">u4"):
+            column = incomes.astype(dtype)
+            seconds = best_of(5, lambda: levorant.estimate_many(types, column)) / len(incomes)
+            print(f"| {numpy.dtype(dtype).str} | {seconds * 1e9:.1f} ns | {seconds / native:.2f} | ≤ 3 |")
+
+
+def beside_a_busy_thread(types: numpy.ndarray, texts: list, incomes: numpy.ndarray) -> None:
+    """estimate_many over columns of objects while another Python thread
+    counts in a loop: the call's time against the same call alone (the
+    bound: at most 2 times), and the other thread's pace meanwhile against
+    its pace alone (the bound: at least half)."""
+    floats = incomes.tolist()
+    series = None
+    try:
+        import pandas
+
+        series = pandas.Series(texts, dtype=object)
+    except ImportError:
+        pass
+    running = [True]
+    counted = [0]
+
+    def busy() -> None:
+        count = 0
+        while running[0]:
+            count += 1
+        counted[0] = count
+
+    def busy_pace(seconds: float, work=None) -> tuple[float, float]:
+        """The busy thread's iterations per second, and the time of `work`
+        (best of three) while it runs; with no work, it runs alone."""
+        running[0] = True
+        thread = threading.Thread(target=busy)
+        start = time.perf_counter()
+        thread.start()
+        took = math.inf
+        if work is None:
+            time.sleep(seconds)
+        else:
+            took = best_of(3, work)
+        running[0] = False
+        thread.join()
+        return counted[0] / (time.perf_counter() - start), took
+
+    pace_alone, _ = busy_pace(0.5)
+    print(f"a busy Python thread alone: {pace_alone / 1e6:.1f} M iterations a second; "
+          f"switch interval {sys.getswitchinterval() * 1e3:g} ms")
+    print("| 1 M rows | alone | beside the busy thread | × alone (target ≤ 2) | the busy thread's pace (target ≥ 0.5) |")
+    print("|---|---:|---:|---:|---:|")
+    columns = [("list of str", texts), ("list of float", floats)]
+    if series is not None:
+        columns.append(("Series of str (object)", series))
+    for name, column in columns:
+        alone = best_of(3, lambda: levorant.estimate_many(types, column))
+        pace, beside = busy_pace(0, lambda: levorant.estimate_many(types, column))
+        print(f"| {name} | {alone * 1e3:.1f} ms | {beside * 1e3:.1f} ms | {beside / alone:.2f} | "
+              f"{pace / pace_alone:.2f} |")
 
 
 def dask_workers() -> None:

@@ -1,10 +1,15 @@
 // Estimates whole columns. Each column is read once into what the rows
 // need: one value, a buffer read directly without the GIL (NumPy arrays of
-// numbers or of str_, array.array), or a tuple of objects, which are read
-// with the GIL in blocks of rows that are then estimated without it.
+// numbers in either byte order or of str_, array.array), or a tuple of
+// objects, which are read with the GIL in stretches, each then estimated
+// without it. A stretch is a few thousand rows while the GIL is taken back
+// at once, and while another thread keeps it busy (taking it back then
+// waits out that thread's switch interval) it lasts one switch interval,
+// so that neither this call nor the other thread waits long for the other.
 #include "estimate_columns.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +18,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "brackets/filing_type_names.h"
@@ -29,10 +35,28 @@ using levorant::brackets::FilingType;
 using levorant::calculator::EstimateBits;
 using levorant::calculator::FloatOf;
 
-// Rows of objects read per hold of the GIL.
-constexpr std::size_t BlockRows = 1024;
+// A buffer row's filing type that stops the call: a float that is not a
+// whole number (0 is a row without one).
+constexpr FilingType RefusedType = -1;
 
-enum class Element { Signed, Unsigned, Float32, Float64, Ucs4 };
+// Rows of objects read at least, between two looks at the clock, per hold
+// of the GIL.
+constexpr std::size_t ClockRows = 256;
+
+// Rows of objects read per hold of the GIL while no other thread waits for
+// it: a stretch that stays in the cache until it is estimated. While
+// another thread keeps the GIL busy, taking it back costs a switch
+// interval, and a stretch lasts a switch interval instead.
+constexpr std::size_t QuietStretchRows = 4096;
+
+enum class Element { Signed, Unsigned, Float16, Float32, Float64, Ucs4 };
+
+// How a buffer's elements are read: their kind, and whether their bytes are
+// in the other order than the machine's.
+struct BufferForm {
+  Element element;
+  bool swapped;
+};
 
 // One input column.
 struct Column {
@@ -40,7 +64,7 @@ struct Column {
   PyObject* objects = nullptr;  // Objects: a tuple, owned
   Py_buffer view{};             // Buffer
   bool hasView = false;
-  Element element = Element::Signed;
+  BufferForm form{Element::Signed, false};
   Py_ssize_t length = 0;
 
   Column() = default;
@@ -57,31 +81,46 @@ struct Column {
   }
 };
 
-// The element of a buffer format, if the rows can read it directly: native
-// byte order, and one of the integers, float, double, or NumPy's UCS4 text.
-std::optional<Element> ElementOf(const Py_buffer& view) {
+// The form of a buffer's elements, if the rows can read them directly: an
+// integer, a float of 2, 4 or 8 bytes in either byte order, or NumPy's UCS4
+// text in the machine's.
+std::optional<BufferForm> FormOf(const Py_buffer& view) {
   const char* format = view.format == nullptr ? "B" : view.format;
-  if (*format == '@' || *format == '=' || (*format == '<' && PY_LITTLE_ENDIAN) ||
-      (*format == '>' && !PY_LITTLE_ENDIAN)) {
-    ++format;
+  bool swapped = false;
+  switch (*format) {
+    case '@':
+    case '=':
+      ++format;
+      break;
+    case '<':
+      swapped = !PY_LITTLE_ENDIAN;
+      ++format;
+      break;
+    case '>':
+    case '!':
+      swapped = PY_LITTLE_ENDIAN;
+      ++format;
+      break;
+    default:
+      break;
   }
   const bool counted = *format >= '0' && *format <= '9';
   while (*format >= '0' && *format <= '9') ++format;
   if (format[0] == '\0' || format[1] != '\0') return std::nullopt;
   const char code = format[0];
   const Py_ssize_t size = view.itemsize;
-  if (code == 'w' && size % 4 == 0) return Element::Ucs4;
+  if (code == 'w' && size % 4 == 0 && !swapped) return BufferForm{Element::Ucs4, false};
   if (counted) return std::nullopt;
-  if (std::strchr("bhilqn", code) != nullptr &&
-      (size == 1 || size == 2 || size == 4 || size == 8)) {
-    return Element::Signed;
+  const bool integerSize = size == 1 || size == 2 || size == 4 || size == 8;
+  if (std::strchr("bhilqn", code) != nullptr && integerSize) {
+    return BufferForm{Element::Signed, swapped && size > 1};
   }
-  if (std::strchr("BHILQN", code) != nullptr &&
-      (size == 1 || size == 2 || size == 4 || size == 8)) {
-    return Element::Unsigned;
+  if (std::strchr("BHILQN", code) != nullptr && integerSize) {
+    return BufferForm{Element::Unsigned, swapped && size > 1};
   }
-  if (code == 'f' && size == 4) return Element::Float32;
-  if (code == 'd' && size == 8) return Element::Float64;
+  if (code == 'e' && size == 2) return BufferForm{Element::Float16, swapped};
+  if (code == 'f' && size == 4) return BufferForm{Element::Float32, swapped};
+  if (code == 'd' && size == 8) return BufferForm{Element::Float64, swapped};
   return std::nullopt;
 }
 
@@ -97,10 +136,10 @@ bool OpenColumn(PyObject* object, const char* name, bool one, Column* column) {
   if (PyObject_CheckBuffer(object)) {
     if (PyObject_GetBuffer(object, &column->view, PyBUF_STRIDES | PyBUF_FORMAT) == 0) {
       column->hasView = true;
-      const std::optional<Element> element = ElementOf(column->view);
-      if (column->view.ndim == 1 && element) {
+      const std::optional<BufferForm> form = FormOf(column->view);
+      if (column->view.ndim == 1 && form) {
         column->kind = Column::Kind::Buffer;
-        column->element = *element;
+        column->form = *form;
         column->length = column->view.shape[0];
         return true;
       }
@@ -132,6 +171,26 @@ bool OpenColumn(PyObject* object, const char* name, bool one, Column* column) {
   return true;
 }
 
+// The rows that are missing: a one-dimensional buffer of one byte a row
+// (NumPy's bool), true where a row has no value, as long as the incomes.
+bool OpenMissing(PyObject* object, Py_ssize_t length, Column* column) {
+  if (PyObject_GetBuffer(object, &column->view, PyBUF_STRIDES | PyBUF_FORMAT) != 0) return false;
+  column->hasView = true;
+  const char* format = column->view.format == nullptr ? "B" : column->view.format;
+  if (*format == '@' || *format == '=' || *format == '<' || *format == '>' || *format == '!') {
+    ++format;
+  }
+  if (column->view.ndim != 1 || column->view.itemsize != 1 ||
+      std::strchr("?bB", *format) == nullptr || format[0] == '\0' || format[1] != '\0' ||
+      column->view.shape[0] != length) {
+    PyErr_Format(PyExc_ValueError, "the rows' missing mask must be bool with %zd rows", length);
+    return false;
+  }
+  column->kind = Column::Kind::Buffer;
+  column->length = length;
+  return true;
+}
+
 // A writable float32 output as long as the incomes.
 bool OpenOutput(PyObject* object, Py_ssize_t length, Py_buffer* view) {
   if (PyObject_GetBuffer(object, view, PyBUF_WRITABLE | PyBUF_FORMAT | PyBUF_C_CONTIGUOUS) != 0) {
@@ -147,54 +206,99 @@ bool OpenOutput(PyObject* object, Py_ssize_t length, Py_buffer* view) {
   return true;
 }
 
-// The filing type that a row of a UCS4 text buffer names (NumPy pads the
-// text with NULs), or 0.
+// One element of a buffer, which need not be aligned for its type (a
+// view of a record array, or a slice of bytes, may hold it anywhere), with
+// its bytes in the machine's order.
+template <typename T>
+T Load(const char* item, bool swapped) {
+  unsigned char bytes[sizeof(T)];
+  std::memcpy(bytes, item, sizeof bytes);
+  if (swapped) std::reverse(bytes, bytes + sizeof bytes);
+  T value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+// The code point at `index` of a UCS4 item.
+std::uint32_t PointAt(const char* item, std::size_t index) {
+  return Load<std::uint32_t>(item + 4 * index, false);
+}
+
+// The length of a UCS4 item of `units` code points without the NULs that
+// NumPy pads it with (str() of the item has none).
+std::size_t Ucs4Length(const char* item, std::size_t units) {
+  while (units > 0 && PointAt(item, units - 1) == 0) --units;
+  return units;
+}
+
+// The filing type that a row of a UCS4 text buffer names, or 0.
 FilingType NamedInUcs4(const char* item, std::size_t units) {
-  std::uint32_t points[32];
-  if (units > 32) return 0;  // longer than any name, and no padding of one either
-  std::memcpy(points, item, 4 * units);
-  while (units > 0 && points[units - 1] == 0) --units;
+  units = Ucs4Length(item, units);
   char name[32];
+  if (units > sizeof name) return 0;  // longer than any name
   for (std::size_t i = 0; i < units; ++i) {
-    if (points[i] == 0 || points[i] >= 0x80) return 0;
-    name[i] = static_cast<char>(points[i]);
+    const std::uint32_t point = PointAt(item, i);
+    if (point == 0 || point >= 0x80) return 0;
+    name[i] = static_cast<char>(point);
   }
   return levorant::brackets::FilingTypeNamed(std::string_view(name, units)).value_or(0);
 }
 
-// One element of a buffer, which need not be aligned for its type (a
-// view of a record array, or a slice of bytes, may hold it anywhere).
-template <typename T>
-T Load(const char* item) {
-  T value;
-  std::memcpy(&value, item, sizeof value);
-  return value;
-}
-
 // A signed or unsigned integer element of 1, 2, 4 or 8 bytes.
-long long SignedItem(const char* item, std::size_t size) {
+long long SignedItem(const char* item, std::size_t size, bool swapped) {
   switch (size) {
     case 1:
-      return Load<std::int8_t>(item);
+      return Load<std::int8_t>(item, false);
     case 2:
-      return Load<std::int16_t>(item);
+      return Load<std::int16_t>(item, swapped);
     case 4:
-      return Load<std::int32_t>(item);
+      return Load<std::int32_t>(item, swapped);
     default:
-      return Load<std::int64_t>(item);
+      return Load<std::int64_t>(item, swapped);
   }
 }
 
-unsigned long long UnsignedItem(const char* item, std::size_t size) {
+unsigned long long UnsignedItem(const char* item, std::size_t size, bool swapped) {
   switch (size) {
     case 1:
-      return Load<std::uint8_t>(item);
+      return Load<std::uint8_t>(item, false);
     case 2:
-      return Load<std::uint16_t>(item);
+      return Load<std::uint16_t>(item, swapped);
     case 4:
-      return Load<std::uint32_t>(item);
+      return Load<std::uint32_t>(item, swapped);
     default:
-      return Load<std::uint64_t>(item);
+      return Load<std::uint64_t>(item, swapped);
+  }
+}
+
+// The value of an IEEE binary16 number, exactly, as a double.
+double HalfValue(std::uint16_t bits) {
+  const bool negative = (bits & 0x8000U) != 0;
+  const unsigned exponent = (bits >> 10) & 0x1FU;
+  const unsigned fraction = bits & 0x3FFU;
+  double value;
+  if (exponent == 0) {
+    value = static_cast<double>(fraction) * 0x1p-24;  // zero or subnormal: exact
+  } else if (exponent == 0x1F) {
+    value = fraction == 0 ? std::numeric_limits<double>::infinity()
+                          : std::numeric_limits<double>::quiet_NaN();
+  } else {
+    const std::uint64_t doubleBits = (static_cast<std::uint64_t>(exponent - 15 + 1023) << 52) |
+                                     (static_cast<std::uint64_t>(fraction) << 42);
+    std::memcpy(&value, &doubleBits, sizeof value);
+  }
+  return negative ? -value : value;
+}
+
+// A float element of a buffer as a double (exactly).
+double FloatItem(const Column& column, const char* item) {
+  switch (column.form.element) {
+    case Element::Float16:
+      return HalfValue(Load<std::uint16_t>(item, column.form.swapped));
+    case Element::Float32:
+      return static_cast<double>(Load<float>(item, column.form.swapped));
+    default:
+      return Load<double>(item, column.form.swapped);
   }
 }
 
@@ -204,36 +308,35 @@ FilingType TypeOfNumber(long long number) {
              : 0;
 }
 
-// A buffer row's filing type, or 0.
+// A buffer row's filing type, 0, or RefusedType.
 FilingType BufferFilingType(const Column& column, Py_ssize_t row) {
   const char* item = column.Item(row);
   const auto size = static_cast<std::size_t>(column.view.itemsize);
-  switch (column.element) {
-    case Element::Signed: {
-      const long long value = SignedItem(item, size);
-      return TypeOfNumber(value);
-    }
+  switch (column.form.element) {
+    case Element::Signed:
+      return TypeOfNumber(SignedItem(item, size, column.form.swapped));
     case Element::Unsigned: {
-      const unsigned long long value = UnsignedItem(item, size);
+      const unsigned long long value = UnsignedItem(item, size, column.form.swapped);
       return value <= 4 ? TypeOfNumber(static_cast<long long>(value)) : 0;
     }
     case Element::Ucs4:
       return NamedInUcs4(item, size / 4);
+    case Element::Float16:
     case Element::Float32:
-    case Element::Float64:
-      break;  // refused when the column was opened
+    case Element::Float64: {
+      // As read_csv makes of whole numbers with a blank among them: NaN is
+      // a row without a filing type, any other float must be whole.
+      const double value = FloatItem(column, item);
+      if (std::isnan(value)) return 0;
+      if (!std::isfinite(value) || std::floor(value) != value) return RefusedType;
+      return value >= 1 && value <= 4 ? static_cast<FilingType>(value) : 0;
+    }
   }
   return 0;
 }
 
 constexpr LevorantChar InfinityText[] = u"inf";
 constexpr LevorantChar MinusInfinityText[] = u"-inf";
-constexpr LevorantChar NanText[] = u"nan";
-
-// What str() writes for a float that is not finite, as the library reads it.
-const LevorantChar* NonFiniteText(double value) {
-  return std::isnan(value) ? NanText : value > 0 ? InfinityText : MinusInfinityText;
-}
 
 // The rows' shared working state while the GIL is released.
 struct Rows {
@@ -242,6 +345,7 @@ struct Rows {
   float* rate;
   std::vector<LevorantChar> text;  // the library text of the row at hand
   Py_ssize_t nulRow = -1;          // the first row whose text holds a NUL
+  Py_ssize_t refusedTypeRow = -1;  // the first row of a filing type that is refused
   bool outOfMemory = false;
 
   void Write(Py_ssize_t row, const EstimateBits& bits) {
@@ -269,13 +373,17 @@ struct Rows {
     Write(row, levorant::calculator::RateIncomeText(type, text.data()));
     return true;
   }
-  bool WriteRead(Py_ssize_t row, FilingType type, double read) {
+  // A number: NaN is a missing income; an infinity reads as the text str()
+  // writes for it.
+  void WriteRead(Py_ssize_t row, FilingType type, double read) {
     if (std::isfinite(read)) {
       Write(row, levorant::calculator::RateReadIncome(type, read));
+    } else if (std::isnan(read)) {
+      WriteNone(row);
     } else {
-      Write(row, levorant::calculator::RateIncomeText(type, NonFiniteText(read)));
+      Write(row, levorant::calculator::RateIncomeText(type,
+                                                      read > 0 ? InfinityText : MinusInfinityText));
     }
-    return true;
   }
 };
 
@@ -283,100 +391,184 @@ struct Rows {
 bool EstimateBufferRow(Rows& rows, Py_ssize_t row, FilingType type, const Column& column) {
   const char* item = column.Item(row);
   const auto size = static_cast<std::size_t>(column.view.itemsize);
-  switch (column.element) {
-    case Element::Float64:
-      return rows.WriteRead(row, type, Load<double>(item));
+  switch (column.form.element) {
+    case Element::Float16:
     case Element::Float32:
-      // A NumPy float32 reads as the Python float of its value.
-      return rows.WriteRead(row, type, static_cast<double>(Load<float>(item)));
-    case Element::Signed: {
-      const long long value = SignedItem(item, size);
+    case Element::Float64:
+      // A NumPy float reads as the Python float of its value.
+      rows.WriteRead(row, type, FloatItem(column, item));
+      return true;
+    case Element::Signed:
       // The text of an integer reads as the double nearest to it, which the
       // conversion gives in the default environment.
-      return rows.WriteRead(row, type, static_cast<double>(value));
-    }
-    case Element::Unsigned: {
-      const unsigned long long value = UnsignedItem(item, size);
-      return rows.WriteRead(row, type, static_cast<double>(value));
-    }
-    case Element::Ucs4: {
-      // NumPy pads a text with NULs, which are not part of it (str() of
-      // the item has none).
-      std::size_t units = size / 4;
-      const auto* points = reinterpret_cast<const std::uint32_t*>(item);
-      while (units > 0 && points[units - 1] == 0) --units;
-      return rows.WriteText(row, type, {item, units, TextForm::Ucs4});
-    }
+      rows.WriteRead(row, type, static_cast<double>(SignedItem(item, size, column.form.swapped)));
+      return true;
+    case Element::Unsigned:
+      rows.WriteRead(row, type, static_cast<double>(UnsignedItem(item, size, column.form.swapped)));
+      return true;
+    case Element::Ucs4:
+      return rows.WriteText(row, type, {item, Ucs4Length(item, size / 4), TextForm::Ucs4});
   }
   return true;
 }
 
-bool EstimateSourceRow(Rows& rows, Py_ssize_t row, FilingType type, const IncomeSource& source) {
-  switch (source.kind) {
+// The filing type that a single value names for every row, by estimate's
+// rules; false with an exception set when it names none.
+bool OneFilingType(PyObject* object, FilingType* type) {
+  std::int32_t number = 0;
+  if (ReadOneFilingType(object, "filing_types", true, &number)) {
+    *type = number;
+    return true;
+  }
+  if (PyErr_ExceptionMatches(PyExc_TypeError)) {
+    // Neither one filing type nor a column: say both.
+    PyErr_Clear();
+    SetTypeError("filing_types", -1, "an integer, a filing type name or a sequence of them",
+                 object);
+  }
+  return false;
+}
+
+// The interpreter's switch interval (sys.getswitchinterval()): how long a
+// thread that waits for the GIL lets its holder keep it.
+std::chrono::steady_clock::duration SwitchInterval() {
+  double seconds = 0.005;                                // CPython's default
+  PyObject* get = PySys_GetObject("getswitchinterval");  // borrowed
+  PyObject* value = get == nullptr ? nullptr : PyObject_CallNoArgs(get);
+  if (value != nullptr) {
+    const double read = PyFloat_AsDouble(value);
+    Py_DECREF(value);
+    if (read > 0 && read < 1) seconds = read;
+  }
+  PyErr_Clear();
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(seconds));
+}
+
+// A row's income as read from its object, in 16 bytes (a stretch of rows
+// is read whole before it is estimated: the less it takes, the more of it
+// stays in the cache).
+struct ObjectIncome {
+  union {
+    double read;        // Kind::Read
+    long long integer;  // Kind::Integer
+    const void* text;   // Kind::Text
+  };
+  std::uint32_t length;  // Kind::Text: its elements; longer texts are in `longTexts`
+  IncomeSource::Kind kind;
+  TextForm form;
+};
+
+// The rows of objects read with the GIL for one stretch: their filing types
+// and incomes, and the references that keep made texts alive.
+struct ObjectRows {
+  std::vector<FilingType> types;
+  std::vector<ObjectIncome> incomes;
+  std::vector<PyObject*> keeps;  // new references, released after the stretch
+  // The lengths of the texts of 2^32 - 1 elements or more, by row.
+  std::vector<std::pair<std::size_t, std::size_t>> longTextLengths;
+
+  // Room for `rows` rows; false when there is no memory.
+  bool Reserve(std::size_t rows, bool withTypes, bool withIncomes) {
+    try {
+      if (withTypes && types.size() < rows) types.resize(rows);
+      if (withIncomes && incomes.size() < rows) incomes.resize(rows);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+  // Stores what ReadIncomeObject read of row k; false when there is no
+  // memory (`keep` is then released).
+  bool Store(std::size_t k, const IncomeSource& source, PyObject* keep) {
+    ObjectIncome& income = incomes[k];
+    income.kind = source.kind;
+    try {
+      if (keep != nullptr) keeps.push_back(keep);
+      switch (source.kind) {
+        case IncomeSource::Kind::None:
+          break;
+        case IncomeSource::Kind::Read:
+          income.read = source.read;
+          break;
+        case IncomeSource::Kind::Integer:
+          income.integer = source.integer;
+          break;
+        case IncomeSource::Kind::Text:
+          income.text = source.text.data;
+          income.form = source.text.form;
+          if (source.text.length < UINT32_MAX) {
+            income.length = static_cast<std::uint32_t>(source.text.length);
+          } else {
+            income.length = UINT32_MAX;
+            longTextLengths.emplace_back(k, source.text.length);
+          }
+          break;
+      }
+    } catch (const std::bad_alloc&) {
+      if (keep != nullptr && (keeps.empty() || keeps.back() != keep)) Py_DECREF(keep);
+      return false;
+    }
+    return true;
+  }
+  void Release() {
+    for (PyObject* keep : keeps) Py_DECREF(keep);
+    keeps.clear();
+    longTextLengths.clear();
+  }
+};
+
+// Estimates row `k` of a stretch, whose income was read from its object;
+// `longTexts` is where the search for a long text's length goes on.
+bool EstimateObjectRow(Rows& rows, Py_ssize_t row, std::size_t k, FilingType type,
+                       const ObjectRows& objects, std::size_t* longTexts) {
+  const ObjectIncome& income = objects.incomes[k];
+  switch (income.kind) {
     case IncomeSource::Kind::None:
       rows.WriteNone(row);
       return true;
     case IncomeSource::Kind::Read:
-      return rows.WriteRead(row, type, source.read);
+      rows.WriteRead(row, type, income.read);
+      return true;
     case IncomeSource::Kind::Integer:
-      return rows.WriteRead(row, type, static_cast<double>(source.integer));
-    case IncomeSource::Kind::Text:
-      return rows.WriteText(row, type, source.text);
+      rows.WriteRead(row, type, static_cast<double>(income.integer));
+      return true;
+    case IncomeSource::Kind::Text: {
+      std::size_t length = income.length;
+      if (length == UINT32_MAX) {
+        while (objects.longTextLengths[*longTexts].first < k) ++*longTexts;
+        length = objects.longTextLengths[*longTexts].second;
+      }
+      return rows.WriteText(row, type, {income.text, length, income.form});
+    }
   }
   return true;
-}
-
-// The filing type that a single value names for every row, or 0; false
-// with an exception set when it is no filing type object.
-bool OneFilingType(PyObject* object, FilingType* type) {
-  std::int32_t number = 0;
-  switch (ReadFilingTypeObject(object, 0, &number)) {
-    case FilingTypeObject::Number:
-    case FilingTypeObject::Named:
-      *type = TypeOfNumber(number);
-      return true;
-    case FilingTypeObject::NoType:
-      *type = 0;
-      return true;
-    case FilingTypeObject::Error:
-      break;
-  }
-  // The message named row 0: say it is the one value instead.
-  PyErr_Clear();
-  SetTypeError("filing_types", -1, "an integer, a filing type name or a sequence of them", object);
-  return false;
 }
 
 }  // namespace
 
 PyObject* EstimateInto(PyObject*, PyObject* const* args, Py_ssize_t count) {
-  if (count != 5) {
-    PyErr_SetString(PyExc_TypeError, "_estimate_into takes 5 arguments");
+  if (count != 5 && count != 6) {
+    PyErr_SetString(PyExc_TypeError, "_estimate_into takes 5 or 6 arguments");
     return nullptr;
   }
   Column types;
   Column incomes;
+  Column missing;
   if (!OpenColumn(args[0], "filing_types", true, &types)) return nullptr;
   if (!OpenColumn(args[1], "incomes", false, &incomes)) return nullptr;
   const Py_ssize_t length = incomes.length;
   FilingType oneType = 0;
   if (types.kind == Column::Kind::One) {
     if (!OneFilingType(args[0], &oneType)) return nullptr;
-  } else {
-    if (types.length != length) {
-      PyErr_Format(PyExc_ValueError,
-                   "filing_types and incomes differ in length: %zd filing types, %zd incomes",
-                   types.length, length);
-      return nullptr;
-    }
-    if (types.kind == Column::Kind::Buffer &&
-        (types.element == Element::Float32 || types.element == Element::Float64)) {
-      PyErr_SetString(
-          PyExc_TypeError,
-          "filing_types must be integers or filing type names, not floating-point numbers");
-      return nullptr;
-    }
+  } else if (types.length != length) {
+    PyErr_Format(PyExc_ValueError,
+                 "filing_types and incomes differ in length: %zd filing types, %zd incomes",
+                 types.length, length);
+    return nullptr;
   }
+  const bool hasMissing = count == 6 && args[5] != Py_None;
+  if (hasMissing && !OpenMissing(args[5], length, &missing)) return nullptr;
   Py_buffer outputs[3];
   int opened = 0;
   for (; opened < 3; ++opened) {
@@ -391,84 +583,123 @@ PyObject* EstimateInto(PyObject*, PyObject* const* args, Py_ssize_t count) {
             static_cast<float*>(outputs[2].buf),
             {},
             -1,
+            -1,
             false};
 
-  const bool objects = types.kind == Column::Kind::Objects || incomes.kind == Column::Kind::Objects;
-  const std::size_t block =
-      objects ? BlockRows : std::max<std::size_t>(1, static_cast<std::size_t>(length));
-  std::vector<FilingType> blockTypes;
-  std::vector<IncomeSource> sources;
-  std::vector<PyObject*> keeps;
+  const bool typeObjects = types.kind == Column::Kind::Objects;
+  const bool incomeObjects = incomes.kind == Column::Kind::Objects;
+  const auto isMissing = [&](Py_ssize_t row) { return hasMissing && *missing.Item(row) != 0; };
+  const std::chrono::steady_clock::duration interval =
+      typeObjects || incomeObjects ? SwitchInterval() : std::chrono::steady_clock::duration{};
+  ObjectRows objects;
   bool failed = false;
-  try {
-    if (types.kind == Column::Kind::Objects) blockTypes.resize(block);
-    if (incomes.kind == Column::Kind::Objects) {
-      sources.resize(block);
-      keeps.assign(block, nullptr);
-    }
-  } catch (const std::bad_alloc&) {
-    PyErr_NoMemory();
-    failed = true;
-  }
+  bool contended = false;  // did taking the GIL back wait for another thread?
 
   for (Py_ssize_t start = 0; start < length && !failed;) {
-    const Py_ssize_t end = std::min<Py_ssize_t>(length, start + static_cast<Py_ssize_t>(block));
-    // The objects of the block's rows, with the GIL.
-    Py_ssize_t kept = 0;
-    for (Py_ssize_t row = start; row < end && !failed; ++row) {
-      const auto k = static_cast<std::size_t>(row - start);
-      if (types.kind == Column::Kind::Objects) {
-        std::int32_t number = 0;
-        switch (ReadFilingTypeObject(PyTuple_GetItem(types.objects, row), row, &number)) {
-          case FilingTypeObject::Number:
-          case FilingTypeObject::Named:
-            blockTypes[k] = TypeOfNumber(number);
-            break;
-          case FilingTypeObject::NoType:
-            blockTypes[k] = 0;
-            break;
-          case FilingTypeObject::Error:
-            failed = true;
-            continue;
+    // The objects of a stretch of rows, with the GIL: QuietStretchRows, or
+    // for a switch interval while another thread waits; a column without
+    // objects is one stretch.
+    Py_ssize_t end = length;
+    if (typeObjects || incomeObjects) {
+      const auto deadline = std::chrono::steady_clock::now() + interval;
+      Py_ssize_t row = start;
+      for (; row < length && !failed; ++row) {
+        const auto k = static_cast<std::size_t>(row - start);
+        if (k > 0 && k % ClockRows == 0 &&
+            ((!contended && k >= QuietStretchRows) ||
+             std::chrono::steady_clock::now() >= deadline)) {
+          break;
         }
-      }
-      if (incomes.kind == Column::Kind::Objects) {
-        if (!ReadIncomeObject(PyTuple_GetItem(incomes.objects, row), row, &sources[k], &keeps[k])) {
-          failed = true;
+        if (k == objects.types.size() || k == objects.incomes.size()) {
+          const std::size_t room = std::min(static_cast<std::size_t>(length - start),
+                                            std::max<std::size_t>(2 * k, 1024));
+          if (!objects.Reserve(room, typeObjects, incomeObjects)) {
+            PyErr_NoMemory();
+            failed = true;
+            break;
+          }
+        }
+        if (isMissing(row)) {
+          // Nothing under the mask is read.
+          if (incomeObjects) objects.incomes[k].kind = IncomeSource::Kind::None;
           continue;
         }
-        kept = static_cast<Py_ssize_t>(k) + 1;
+        if (typeObjects) {
+          std::int32_t number = 0;
+          switch (ReadFilingTypeObject(PyTuple_GetItem(types.objects, row), "filing_types", row,
+                                       &number)) {
+            case FilingTypeObject::Number:
+            case FilingTypeObject::Named:
+              objects.types[k] = TypeOfNumber(number);
+              break;
+            case FilingTypeObject::NoType:
+              objects.types[k] = 0;
+              break;
+            case FilingTypeObject::Error:
+              failed = true;
+              continue;
+          }
+        }
+        if (incomeObjects) {
+          IncomeSource source{};
+          PyObject* keep = nullptr;
+          if (!ReadIncomeObject(PyTuple_GetItem(incomes.objects, row), row, &source, &keep)) {
+            failed = true;
+          } else if (!objects.Store(k, source, keep)) {
+            PyErr_NoMemory();
+            failed = true;
+          }
+        }
       }
+      end = row;
     }
     if (!failed) {
+      std::chrono::steady_clock::time_point estimated;
       Py_BEGIN_ALLOW_THREADS;
       {
         const levorant::calculator::DefaultFpEnvironment defaultEnvironment;
+        std::size_t longTexts = 0;
         for (Py_ssize_t row = start; row < end; ++row) {
           const auto k = static_cast<std::size_t>(row - start);
+          if (isMissing(row)) {
+            rows.WriteNone(row);
+            continue;
+          }
           const FilingType type = types.kind == Column::Kind::One ? oneType
                                   : types.kind == Column::Kind::Buffer
                                       ? BufferFilingType(types, row)
-                                      : blockTypes[k];
+                                      : objects.types[k];
+          if (type == RefusedType) {
+            rows.refusedTypeRow = row;
+            break;
+          }
           if (type == 0) {
             rows.WriteNone(row);
             continue;
           }
           const bool going = incomes.kind == Column::Kind::Buffer
                                  ? EstimateBufferRow(rows, row, type, incomes)
-                                 : EstimateSourceRow(rows, row, type, sources[k]);
+                                 : EstimateObjectRow(rows, row, k, type, objects, &longTexts);
           if (!going) break;
         }
       }
+      estimated = std::chrono::steady_clock::now();
       Py_END_ALLOW_THREADS;
+      contended = std::chrono::steady_clock::now() - estimated >= interval / 8;
     }
-    for (Py_ssize_t k = 0; k < kept; ++k) Py_CLEAR(keeps[static_cast<std::size_t>(k)]);
+    objects.Release();
     if (rows.outOfMemory) {
       PyErr_NoMemory();
       failed = true;
     } else if (rows.nulRow >= 0) {
       PyErr_Format(PyExc_ValueError, "incomes[%zd] contains an embedded null character",
                    rows.nulRow);
+      failed = true;
+    } else if (rows.refusedTypeRow >= 0) {
+      PyErr_Format(PyExc_TypeError,
+                   "filing_types[%zd] is not a whole number: a column of floating-point filing "
+                   "types may hold only whole numbers and NaN (no filing type)",
+                   rows.refusedTypeRow);
       failed = true;
     }
     start = end;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "levorant.h"
 
@@ -31,6 +32,15 @@ struct TextRef {
 // it takes four bytes.
 inline std::size_t LibraryTextCapacity(const TextRef& text) noexcept {
   return (text.form == TextForm::Ucs4 ? 2 * text.length : text.length) + 1;
+}
+
+// The code unit at `index` of `units`, which need not be aligned for its
+// type (a NumPy view may hold its text anywhere).
+template <typename Unit>
+Unit UnitAt(const void* units, std::size_t index) noexcept {
+  Unit unit;
+  std::memcpy(&unit, static_cast<const unsigned char*>(units) + index * sizeof unit, sizeof unit);
+  return unit;
 }
 
 // Writes `text` as NUL-terminated UTF-16 to `out`, which holds
@@ -91,18 +101,18 @@ inline bool WriteLibraryText(const TextRef& text, LevorantChar* out) noexcept {
     }
     case TextForm::Ucs2:
     case TextForm::Utf16: {
-      const auto* units = static_cast<const std::uint16_t*>(text.data);
       for (std::size_t i = 0; i < text.length; ++i) {
-        hasNul |= units[i] == 0;
-        out[count++] = units[i];
+        const std::uint16_t unit = UnitAt<std::uint16_t>(text.data, i);
+        hasNul |= unit == 0;
+        out[count++] = unit;
       }
       break;
     }
     case TextForm::Ucs4: {
-      const auto* points = static_cast<const std::uint32_t*>(text.data);
       for (std::size_t i = 0; i < text.length; ++i) {
-        hasNul |= points[i] == 0;
-        put(points[i]);
+        const std::uint32_t point = UnitAt<std::uint32_t>(text.data, i);
+        hasNul |= point == 0;
+        put(point);
       }
       break;
     }

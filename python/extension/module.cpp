@@ -5,10 +5,8 @@
 #include <cstdint>
 #include <limits>
 #include <new>
-#include <string>
 #include <vector>
 
-#include "brackets/filing_type_names.h"
 #include "brackets/find_bracket_rate.h"
 #include "calculator/default_fp_environment.h"
 #include "calculator/estimate.h"
@@ -38,24 +36,6 @@ PyObject* SentenceObject(const LevorantChar* sentence) {
   int order = 0;  // the machine's
   return PyUnicode_DecodeUTF16(reinterpret_cast<const char*>(sentence),
                                static_cast<Py_ssize_t>(2 * length), "surrogatepass", &order);
-}
-
-// The names that a filing type may be given by, for error messages.
-const char* FilingTypeNameList() {
-  static const std::string names = [] {
-    std::string list;
-    for (const auto& entry : levorant::brackets::FilingTypeNames) {
-      if (!list.empty()) list += ", ";
-      list += entry.name;
-    }
-    return list;
-  }();
-  return names.c_str();
-}
-
-void SetNoFilingTypeName(PyObject* filingType) {
-  PyErr_Format(PyExc_ValueError, "filing_type %R is not a filing type; the names are: %s",
-               filingType, FilingTypeNameList());
 }
 
 // An income's text in the library's form: in place for a short one, on the
@@ -106,30 +86,15 @@ bool CheckArgumentCount(const char* name, Py_ssize_t count) {
   return false;
 }
 
-// The filing-type argument of a call: a number, or a name of one; false
-// with the exception set for anything else.
-bool ReadFilingTypeArgument(PyObject* object, std::int32_t* type) {
-  switch (ReadFilingTypeObject(object, -1, type)) {
-    case FilingTypeObject::Number:
-    case FilingTypeObject::Named:
-      return true;
-    case FilingTypeObject::NoType:
-      SetNoFilingTypeName(object);
-      return false;
-    case FilingTypeObject::Error:
-      return false;
-  }
-  return false;
-}
-
 PyObject* TaxCalculatorFunction(PyObject*, PyObject* const* args, Py_ssize_t count) {
   if (!CheckArgumentCount("tax_calculator", count)) return nullptr;
   std::int32_t type = 0;
-  if (!ReadFilingTypeArgument(args[0], &type)) return nullptr;
+  if (!ReadOneFilingType(args[0], "filing_type", false, &type)) return nullptr;
   if (args[1] == Py_None) return SentenceObject(TaxCalculator(type, nullptr));
   IncomeSource source{};
   Kept kept;
   if (!ReadIncomeObject(args[1], -1, &source, &kept.object)) return nullptr;
+  if (source.kind == IncomeSource::Kind::None) return SentenceObject(TaxCalculator(type, nullptr));
   if (source.kind == IncomeSource::Kind::Text) {
     LibraryText text;
     if (!text.Make(source.text)) return nullptr;
@@ -153,12 +118,7 @@ PyObject* TaxCalculatorFunction(PyObject*, PyObject* const* args, Py_ssize_t cou
 PyObject* EstimateFunction(PyObject*, PyObject* const* args, Py_ssize_t count) {
   if (!CheckArgumentCount("estimate", count)) return nullptr;
   std::int32_t type = 0;
-  if (!ReadFilingTypeArgument(args[0], &type)) return nullptr;
-  if (!levorant::brackets::IsFilingType(type)) {
-    PyErr_Format(PyExc_ValueError, "filing_type %d is not a filing type (1 to 4)",
-                 static_cast<int>(type));
-    return nullptr;
-  }
+  if (!ReadOneFilingType(args[0], "filing_type", true, &type)) return nullptr;
   IncomeSource source{};
   Kept kept;
   if (!ReadIncomeObject(args[1], -1, &source, &kept.object)) return nullptr;
@@ -199,7 +159,19 @@ PyMethodDef Methods[] = {
      reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(TaxCalculatorFunction)),
      METH_FASTCALL,
      "tax_calculator(filing_type, income, /)\n--\n\n"
-     "Returns the sentence that estimates the tax on one yearly income."},
+     "Returns the sentence that estimates the tax on one yearly income.\n\n"
+     "filing_type is a FilingType, an integer (no bool, Python's or NumPy's) or a\n"
+     "name in any ASCII case: 'single', 'joint', 'married-jointly', 'separate',\n"
+     "'married-separately', 'head', 'head-of-household', or '1' to '4'. A number\n"
+     "other than 1 to 4 gets the sentence that says it is no filing type.\n"
+     "income is a str, the text as typed (the longest decimal number at its\n"
+     "start; no number reads as 0); an int or a float, read as the text str()\n"
+     "writes for it; a NumPy number, read as the Python number of its value; or\n"
+     "None (or pandas.NA) for no income.\n\n"
+     "Raises ValueError for a name that is no filing type, an income holding a\n"
+     "NUL character, or a float NaN income (pass None for no income); TypeError\n"
+     "for a bool or any other object; OverflowError for a filing type outside\n"
+     "the 32-bit signed range."},
     {"_estimate", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(EstimateFunction)),
      METH_FASTCALL,
      "_estimate(filing_type, income, /)\n--\n\n"

@@ -4,34 +4,41 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "brackets/filing_type_names.h"
+#include "brackets/find_bracket_rate.h"
 
 namespace levorant_python {
 namespace {
 
-// The texts that str() writes for the floats that are not finite; none of
-// them is a decimal number, so each reads as the library reads it.
+// The texts that str() writes for the infinities; neither is a decimal
+// number, so each reads as the library reads it.
 constexpr LevorantChar InfinityText[] = u"inf";
 constexpr LevorantChar MinusInfinityText[] = u"-inf";
-constexpr LevorantChar NanText[] = u"nan";
 
 TextRef StaticText(const LevorantChar* text, std::size_t length) {
   return {text, length, TextForm::Utf16};
 }
 
-// A NumPy scalar of `kind` ("floating" or "integer"), when NumPy is imported
-// at all: nothing is imported here.
-bool IsNumpyScalar(PyObject* object, const char* kind) {
+// The attribute `name` of the module `module` when that module is imported
+// at all (nothing is imported here), as a new reference; else nullptr, with
+// no exception set.
+PyObject* ImportedAttribute(const char* module, const char* name) {
   PyObject* modules = PyImport_GetModuleDict();  // borrowed
-  PyObject* numpy = modules == nullptr ? nullptr : PyDict_GetItemString(modules, "numpy");
-  if (numpy == nullptr) return false;
-  PyObject* type = PyObject_GetAttrString(numpy, kind);
-  if (type == nullptr) {
-    PyErr_Clear();
-    return false;
-  }
+  PyObject* found = modules == nullptr ? nullptr : PyDict_GetItemString(modules, module);
+  if (found == nullptr) return nullptr;
+  PyObject* attribute = PyObject_GetAttrString(found, name);
+  if (attribute == nullptr) PyErr_Clear();
+  return attribute;
+}
+
+// A NumPy scalar of `kind` ("floating", "integer" or "bool_"), when NumPy
+// is imported.
+bool IsNumpyScalar(PyObject* object, const char* kind) {
+  PyObject* type = ImportedAttribute("numpy", kind);
+  if (type == nullptr) return false;
   const int is = PyObject_IsInstance(object, type);
   Py_DECREF(type);
   if (is < 0) {
@@ -41,15 +48,33 @@ bool IsNumpyScalar(PyObject* object, const char* kind) {
   return is == 1;
 }
 
-bool ReadFloat(double value, IncomeSource* source) {
+// pandas' missing value, pandas.NA, when pandas is imported.
+bool IsPandasNa(PyObject* object) {
+  PyObject* na = ImportedAttribute("pandas", "NA");
+  if (na == nullptr) return false;
+  Py_DECREF(na);  // the module keeps it: only its identity is needed
+  return object == na;
+}
+
+// A float income: NaN is a row's missing value, and for a single income an
+// error (it is no amount, and None says "no income"); an infinity reads as
+// the text str() writes for it.
+bool ReadFloat(double value, Py_ssize_t row, IncomeSource* source) {
+  if (std::isnan(value)) {
+    if (row < 0) {
+      PyErr_SetString(PyExc_ValueError,
+                      "income is NaN, which is no amount (None stands for no income)");
+      return false;
+    }
+    source->kind = IncomeSource::Kind::None;
+    return true;
+  }
   if (std::isfinite(value)) {
     source->kind = IncomeSource::Kind::Read;
     source->read = value;
   } else {
     source->kind = IncomeSource::Kind::Text;
-    source->text = std::isnan(value) ? StaticText(NanText, 3)
-                   : value > 0       ? StaticText(InfinityText, 3)
-                                     : StaticText(MinusInfinityText, 4);
+    source->text = value > 0 ? StaticText(InfinityText, 3) : StaticText(MinusInfinityText, 4);
   }
   return true;
 }
@@ -143,7 +168,7 @@ bool ReadIncomeObject(PyObject* income, Py_ssize_t row, IncomeSource* source, Py
     source->kind = IncomeSource::Kind::None;
     return true;
   }
-  if (PyFloat_Check(income)) return ReadFloat(PyFloat_AsDouble(income), source);
+  if (PyFloat_Check(income)) return ReadFloat(PyFloat_AsDouble(income), row, source);
   if (PyBool_Check(income)) {
     SetTypeError(what, row, "str, int, float or None", income);
     return false;
@@ -160,14 +185,18 @@ bool ReadIncomeObject(PyObject* income, Py_ssize_t row, IncomeSource* source, Py
   if (IsNumpyScalar(income, "floating")) {
     const double value = PyFloat_AsDouble(income);
     if (value == -1.0 && PyErr_Occurred() != nullptr) return false;
-    return ReadFloat(value, source);
+    return ReadFloat(value, row, source);
+  }
+  if (IsPandasNa(income)) {
+    source->kind = IncomeSource::Kind::None;
+    return true;
   }
   SetTypeError(what, row, "str, int, float or None", income);
   return false;
 }
 
-FilingTypeObject ReadFilingTypeObject(PyObject* filingType, Py_ssize_t row, std::int32_t* number) {
-  const char* what = row >= 0 ? "filing_types" : "filing_type";
+FilingTypeObject ReadFilingTypeObject(PyObject* filingType, const char* what, Py_ssize_t row,
+                                      std::int32_t* number) {
   const char* expected = "an integer or a filing type name";
   if (PyUnicode_Check(filingType)) {
     Py_ssize_t length = 0;
@@ -182,11 +211,15 @@ FilingTypeObject ReadFilingTypeObject(PyObject* filingType, Py_ssize_t row, std:
     *number = *type;
     return FilingTypeObject::Named;
   }
-  if (row >= 0 && filingType == Py_None) return FilingTypeObject::NoType;
+  if (row >= 0 && (filingType == Py_None || IsPandasNa(filingType))) {
+    return FilingTypeObject::NoType;
+  }
   if (row >= 0 && PyFloat_Check(filingType) && std::isnan(PyFloat_AsDouble(filingType))) {
     return FilingTypeObject::NoType;
   }
-  if (PyBool_Check(filingType) || PyFloat_Check(filingType) || !PyIndex_Check(filingType)) {
+  // NumPy's bool has __index__, but is no more a filing type than True is.
+  if (PyBool_Check(filingType) || PyFloat_Check(filingType) || !PyIndex_Check(filingType) ||
+      IsNumpyScalar(filingType, "bool_")) {
     SetTypeError(what, row, expected, filingType);
     return FilingTypeObject::Error;
   }
@@ -200,8 +233,7 @@ FilingTypeObject ReadFilingTypeObject(PyObject* filingType, Py_ssize_t row, std:
   }
   if (overflow != 0 || value < INT32_MIN || value > INT32_MAX) {
     if (row < 0) {
-      PyErr_Format(PyExc_OverflowError, "filing_type %S is outside the 32-bit signed range",
-                   integer);
+      PyErr_Format(PyExc_OverflowError, "%s %S is outside the 32-bit signed range", what, integer);
       Py_DECREF(integer);
       return FilingTypeObject::Error;
     }
@@ -211,6 +243,42 @@ FilingTypeObject ReadFilingTypeObject(PyObject* filingType, Py_ssize_t row, std:
   Py_DECREF(integer);
   *number = static_cast<std::int32_t>(value);
   return FilingTypeObject::Number;
+}
+
+namespace {
+
+// The names that a filing type may be given by, for error messages.
+std::string FilingTypeNameList() {
+  std::string list;
+  for (const auto& entry : levorant::brackets::FilingTypeNames) {
+    if (!list.empty()) list += ", ";
+    list += entry.name;
+  }
+  return list;
+}
+
+}  // namespace
+
+bool ReadOneFilingType(PyObject* filingType, const char* what, bool tablesOnly,
+                       std::int32_t* type) {
+  switch (ReadFilingTypeObject(filingType, what, -1, type)) {
+    case FilingTypeObject::Number:
+      if (tablesOnly && !levorant::brackets::IsFilingType(*type)) {
+        PyErr_Format(PyExc_ValueError, "%s %d is not a filing type (1 to 4)", what,
+                     static_cast<int>(*type));
+        return false;
+      }
+      return true;
+    case FilingTypeObject::Named:
+      return true;
+    case FilingTypeObject::NoType:
+      PyErr_Format(PyExc_ValueError, "%s %R is not a filing type; the names are: %s", what,
+                   filingType, FilingTypeNameList().c_str());
+      return false;
+    case FilingTypeObject::Error:
+      return false;
+  }
+  return false;
 }
 
 }  // namespace levorant_python

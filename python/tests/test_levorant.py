@@ -202,7 +202,16 @@ class ArgumentsTest(unittest.TestCase):
             (-(2**31) - 1, "50000", OverflowError, "-2147483649 is outside"),
             (1, "500\0" + "00", ValueError, "embedded null character"),
             (1, "\0", ValueError, "embedded null character"),
+            (1, float("nan"), ValueError, "income is NaN, which is no amount (None stands for no income)"),
+            (1, -float("nan"), ValueError, "income is NaN"),
         ]
+        if numpy is not None:
+            errors += [
+                (numpy.True_, "50000", TypeError, "filing_type must be an integer or a filing type name, not bool_"),
+                (numpy.False_, "50000", TypeError, "not bool_"),
+                (1, numpy.float64("nan"), ValueError, "income is NaN"),
+                (1, numpy.float16("nan"), ValueError, "income is NaN"),
+            ]
         for call in (tax_calculator, estimate):
             for filing_type, income, exception, message in errors:
                 with self.subTest(call=call.__name__, filing_type=filing_type, income=income):
@@ -233,7 +242,15 @@ class ArgumentsTest(unittest.TestCase):
             (1, b"100", TypeError, "incomes must be a column, not bytes"),
             (b"\x01", ["1"], TypeError, "filing_types must be a column, not bytes"),
             (1, bytearray(b"12"), TypeError, "incomes must be a column, not bytearray"),
-            (1, 100, TypeError, "incomes must be a sequence or an iterable, not int"),
+            (1, 100, TypeError, "incomes must be a sequence, an iterable, a NumPy array or a pandas Series, not int"),
+            # One filing type for every row follows estimate's rules.
+            ("singel", ["1"], ValueError, "filing_types 'singel' is not a filing type; the names are: 1, single"),
+            ("", ["1"], ValueError, "is not a filing type"),
+            (None, ["1"], TypeError, "filing_types must be an integer, a filing type name or a sequence of them, not NoneType"),
+            (2**31, ["1"], OverflowError, "filing_types 2147483648 is outside the 32-bit signed range"),
+            (-(2**40), [], OverflowError, "outside the 32-bit signed range"),
+            (5, ["1"], ValueError, "filing_types 5 is not a filing type (1 to 4)"),
+            (0, [], ValueError, "filing_types 0 is not a filing type (1 to 4)"),
         ]
         if numpy is not None:
             errors += [
@@ -241,8 +258,28 @@ class ArgumentsTest(unittest.TestCase):
                 (1, numpy.array([b"100"]), TypeError, "incomes[0] must be str, int, float or None, not bytes_"),
                 (1, numpy.array(["1", "5\0x"]), ValueError, "incomes[1] contains an embedded null character"),
                 (1, numpy.zeros((2, 2)), ValueError, "incomes must be one-dimensional, not of 2 dimensions"),
-                (numpy.array([1.0, 2.0]), [1, 2], TypeError, "not floating-point numbers"),
                 (numpy.array([1, 2]), numpy.array([1.0]), ValueError, "2 filing types, 1 incomes"),
+                # No NumPy bool is a filing type, as no bool is.
+                (numpy.True_, ["1"], TypeError, "filing_types must be an integer, a filing type name or a sequence of them, not bool_"),
+                (numpy.array([True, False]), [1, 2], TypeError, "filing_types[0] must be an integer or a filing type name, not bool_"),
+                (numpy.array([False]), numpy.array([1.0]), TypeError, "not bool_"),
+                # Floats as filing types: whole numbers and NaN only.
+                (numpy.array([1.0, 2.5]), [1, 2], TypeError, "filing_types[1] is not a whole number"),
+                (numpy.array([numpy.nan, numpy.inf]), [1, 2], TypeError, "filing_types[1] is not a whole number"),
+                (numpy.array([4, -0.5], dtype=">f4"), [1, 2], TypeError, "filing_types[1] is not a whole number"),
+                (numpy.array([1.0, 2.0]), [1, 2, 3], ValueError, "2 filing types, 3 incomes"),
+            ]
+        if pandas is not None:
+            frame = pandas.DataFrame({"status": ["single", "joint"], "income": ["1", "2"]})
+            errors += [
+                # A DataFrame is no column, even of one column.
+                (1, frame[["income"]], TypeError, "incomes must be a sequence, an iterable, a NumPy array or a pandas Series, not DataFrame"),
+                (1, frame, TypeError, "not DataFrame"),
+                (frame[["status"]], frame["income"], TypeError, "filing_types must be a sequence, an iterable, a NumPy array or a pandas Series, not DataFrame"),
+                # Two Series are paired by their indexes or not at all.
+                (frame["status"], frame["income"][::-1], ValueError, "Series with different indexes"),
+                (frame["status"].set_axis([5, 6]), frame["income"], ValueError, "different indexes"),
+                (frame["status"][:1], frame["income"], ValueError, "different indexes"),
             ]
         for filing_types, incomes, exception, message in errors:
             with self.subTest(filing_types=filing_types, incomes=incomes):
@@ -287,8 +324,7 @@ class NumberIncomeTest(unittest.TestCase):
             (1e16, "1e+16"),
             (-0.0, "-0.0"),
             (float("inf"), "inf"),
-            (float("nan"), "nan"),
-        ] + [(number, repr(number)) for number in generated_incomes(2000, 1)]
+        ] + [(number, repr(number)) for number in generated_incomes(2000, 1) if number == number]
         for number, text in numbers:
             for filing_type in (FilingType.SINGLE, FilingType.HEAD_OF_HOUSEHOLD):
                 with self.subTest(text=text, filing_type=filing_type):
@@ -305,7 +341,7 @@ class NumberIncomeTest(unittest.TestCase):
                     value = kind(income)
                 except (TypeError, ValueError):
                     continue
-                if str(value) != income:
+                if str(value) != income or value != value:  # a NaN is refused (NaNIncomeTest)
                     continue
                 rows += 1
                 with self.subTest(line=number, kind=kind.__name__):
@@ -467,6 +503,35 @@ class ThreadsTest(unittest.TestCase):
         for thread in threads:
             thread.join()
         self.assertEqual([lines for lines in wrong if lines], [])
+
+
+    def test_columns_beside_a_busy_thread(self):
+        # While another thread keeps the GIL busy, the rows are read in
+        # stretches of a switch interval (here a short one, for many of
+        # them), with texts made and kept for some rows: the same rows as
+        # in a quiet interpreter.
+        column = [2**70 + row if row % 7 == 0 else "12\ud800" if row % 11 == 0 else
+                  None if row % 13 == 0 else repr(row * 1.25) for row in range(300_000)]
+        types = ["single", 2, "head", None, 9] * (len(column) // 5)
+        quiet = rows_of(estimate_many(types, column))
+        self.assertEqual(quiet[:20], expected_rows(types[:20], column[:20]))
+        running = [True]
+
+        def busy() -> None:
+            while running[0]:
+                pass
+
+        interval = sys.getswitchinterval()
+        thread = threading.Thread(target=busy)
+        sys.setswitchinterval(1e-4)
+        thread.start()
+        try:
+            busy_rows = [rows_of(estimate_many(types, column)) for _ in range(3)]
+        finally:
+            running[0] = False
+            thread.join()
+            sys.setswitchinterval(interval)
+        self.assertEqual(busy_rows, [quiet] * 3)
 
 
 class LeakTest(unittest.TestCase):
