@@ -153,8 +153,9 @@ bool EstimateOf(sqlite3_context* context, FilingType type, sqlite3_value* income
 // which SQLite would otherwise convert them (an allocation a row): UTF-8
 // for a UTF-8 database, UTF-16 in the machine's byte order for a UTF-16 one
 // (where a database of the other byte order only has the bytes swapped).
+// An estimate's JSON text, of at most EstimateJsonCapacity characters:
 template <TextEncoding encoding>
-void ResultAscii(sqlite3_context* context, const char* text, std::size_t length) {
+void ResultJson(sqlite3_context* context, const char* text, std::size_t length) {
   if constexpr (encoding == TextEncoding::Utf8) {
     sqlite3_result_text(context, text, static_cast<int>(length), SQLITE_TRANSIENT);
   } else {
@@ -237,7 +238,7 @@ void TaxEstimateFunction(sqlite3_context* context, int, sqlite3_value** argument
   if (!CallEstimate<encoding>(context, "tax_estimate", arguments, estimate)) return;
   char json[levorant::sqlite::EstimateJsonCapacity];
   const char* const end = levorant::sqlite::WriteEstimateJson(json, estimate);
-  ResultAscii<encoding>(context, json, static_cast<std::size_t>(end - json));
+  ResultJson<encoding>(context, json, static_cast<std::size_t>(end - json));
   sqlite3_result_subtype(context, JsonSubtype);
 }
 
