@@ -219,7 +219,7 @@ FilingTypeObject ReadFilingTypeObject(PyObject* filingType, const char* what, Py
   }
   // NumPy's bool has __index__, but is no more a filing type than True is.
   if (PyBool_Check(filingType) || PyFloat_Check(filingType) || !PyIndex_Check(filingType) ||
-      IsNumpyScalar(filingType, "bool_")) {
+      (!PyLong_Check(filingType) && IsNumpyScalar(filingType, "bool_"))) {
     SetTypeError(what, row, expected, filingType);
     return FilingTypeObject::Error;
   }
