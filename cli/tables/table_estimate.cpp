@@ -53,11 +53,15 @@ std::size_t ColumnNamed(const std::vector<std::string>& columns, std::string_vie
   return None;
 }
 
+// "1 field", "2 fields".
+std::string Counted(std::size_t count, const char* noun) {
+  return std::to_string(count) + ' ' + noun + (count == 1 ? "" : "s");
+}
+
 // "no column "NAME" in the header; it has "a", "b"".
 std::string UnknownColumn(std::string_view name, const std::vector<std::string>& columns) {
   std::string message = "no column ";
   formats::AppendQuoted(name, message);
-  if (columns.empty()) return message + ": the input has no header line";
   message += " in the header; its columns are ";
   for (std::size_t j = 0; j < columns.size(); ++j) {
     if (j > 0) message += ", ";
@@ -236,13 +240,19 @@ bool TableRun::Find(TableRow& row, Field*& income, std::int32_t& type) {
     ReportRow(row, "ends inside a quoted field");
     return false;
   }
+  if (row.fault == TableRow::Fault::TextAfterQuote) {
+    ReportRow(row,
+              "has text after the closing quote of a field, which readers of CSV read "
+              "differently: the field is kept as it stands");
+    return false;
+  }
   if (row.fault == TableRow::Fault::NotObject) {
     ReportRow(row, "is not a JSON object");
     return false;
   }
   if (!json_) {
     if (row.fields.size() != columns_.size()) {
-      ReportRow(row, "has " + std::to_string(row.fields.size()) + " fields where the header has " +
+      ReportRow(row, "has " + Counted(row.fields.size(), "field") + " where the header has " +
                          std::to_string(columns_.size()));
       return false;
     }
@@ -355,12 +365,9 @@ TableOutcome EstimateTable(const TableOptions& options, LineReader::Source sourc
                                                                     : DelimitedReader::Kind::Tsv);
     DelimitedReader::Status status = reader.Next(row);
     if (status == DelimitedReader::Status::Error) return TableOutcome::ReadError;
-    if (status == DelimitedReader::Status::End) row.fields.clear();
-    if (!run.SetColumns(status == DelimitedReader::Status::End ? std::vector<std::string>{}
-                                                               : HeaderColumns(row),
-                        usage_error)) {
-      return TableOutcome::UnknownColumn;
-    }
+    // An empty input, without even a header: an empty table.
+    if (status == DelimitedReader::Status::End) return TableOutcome::Done;
+    if (!run.SetColumns(HeaderColumns(row), usage_error)) return TableOutcome::UnknownColumn;
     for (;;) {
       status = reader.Next(row);
       if (status == DelimitedReader::Status::Error) return TableOutcome::ReadError;

@@ -240,15 +240,18 @@ void DecodeJsonString(std::string_view text, std::string& out) {
   }
 }
 
-// The first separator or line feed in base[i, size), or size; the bytes up to
-// base[size + LinePadding) may be read, and those past size hold neither.
+// The first separator, line feed or carriage return in base[i, size), or
+// size; the bytes up to base[size + LinePadding) may be read, and those past
+// size hold none of them.
 std::size_t FindEnd(const char* base, std::size_t i, std::size_t size, char separator) {
 #if defined(LEVORANT_CLI_SSE2)
-  const __m128i separators = _mm_set1_epi8(separator), newlines = _mm_set1_epi8('\n');
+  const __m128i separators = _mm_set1_epi8(separator), newlines = _mm_set1_epi8('\n'),
+                returns = _mm_set1_epi8('\r');
   for (; i < size; i += BlockSize) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
-    const auto found = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(block, separators), _mm_cmpeq_epi8(block, newlines))));
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, separators), _mm_cmpeq_epi8(block, newlines)),
+        _mm_cmpeq_epi8(block, returns))));
     if (found != 0) {
       i += static_cast<std::size_t>(levorant::portable::CountTrailingZeros32(found));
       return i < size ? i : size;
@@ -256,7 +259,7 @@ std::size_t FindEnd(const char* base, std::size_t i, std::size_t size, char sepa
   }
   return size;
 #else
-  while (i < size && base[i] != separator && base[i] != '\n') ++i;
+  while (i < size && base[i] != separator && base[i] != '\n' && base[i] != '\r') ++i;
   return i;
 #endif
 }
@@ -324,9 +327,14 @@ bool ParseJsonObject(std::string_view text, std::vector<Field>& keys, std::vecto
 
 LineReader::Status JsonLinesReader::Next(TableRow& row) {
   std::string_view line;
-  const LineReader::Status status = lines_.Next(line);
-  if (status != LineReader::Status::Line) return status;
-  row.line = ++line_;
+  LineReader::Status status = LineReader::Status::Line;
+  // A blank line (JSON white space at most) is no row.
+  do {
+    status = lines_.Next(line);
+    if (status != LineReader::Status::Line) return status;
+    ++line_;
+  } while (SkipSpace(line.data(), line.data() + line.size()) == line.data() + line.size());
+  row.line = line_;
   row.text = line;
   row.fault = ParseJsonObject(line, row.keys, row.fields) ? TableRow::Fault::None
                                                           : TableRow::Fault::NotObject;
@@ -349,27 +357,41 @@ bool DelimitedReader::Scan() {
   const char separator = separator_;
   const bool csv = kind_ == Kind::Csv;
   std::size_t i = at_;
-  // The field that ends at `stop` (a separator or a line feed), without a
-  // carriage return before a line feed.
-  const auto plain = [&](std::size_t stop, bool line_end) {
-    std::size_t last = stop;
-    if (line_end && last > field_start_ && base[last - 1] == '\r') --last;
-    spans_.push_back({field_start_, last - field_start_, false});
+  // The record ends at `stop`, a line end (LF, CR or CRLF) outside quotes,
+  // after the span pushed last: false if it cannot yet be told whether a
+  // line feed follows a carriage return at the buffer's end.
+  const auto end_line = [&](std::size_t stop, std::size_t record_end) {
+    std::size_t after = stop + 1;
+    if (base[stop] == '\r') {
+      if (after == size && !in_.AtEnd()) return false;
+      if (after < size && base[after] == '\n') ++after;
+    }
+    record_end_ = record_end;
+    after_ = after;
+    field_start_ = 0;
+    state_ = State::FieldStart;
+    return true;
   };
 #if defined(LEVORANT_CLI_SSE2)
-  // Most records: no quote before the line feed. Blocks of 16 bytes find
-  // the separators, the line feed and any quote at once; at a quote the
-  // state machine below takes the record over where the blocks stopped.
+  // Most records: no quote or carriage return before the line feed. Blocks
+  // of 16 bytes find the separators, the line feed and those at once; at a
+  // quote or a carriage return the state machine below takes the record over
+  // where the blocks stopped.
   if (state_ == State::FieldStart && i == 0) {
     const __m128i separators = _mm_set1_epi8(separator), newlines = _mm_set1_epi8('\n'),
-                  quotes = _mm_set1_epi8(csv ? '"' : '\n');
+                  quotes = _mm_set1_epi8(csv ? '"' : '\n'), returns = _mm_set1_epi8('\r');
     for (; i < size; i += BlockSize) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
       const unsigned valid = size - i < BlockSize ? (1u << (size - i)) - 1 : 0xFFFFu;
       const unsigned newline =
           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newlines))) & valid;
       const unsigned before = newline != 0 ? (newline & (0u - newline)) - 1 : valid;
-      if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quotes))) & before) != 0)
+      // A carriage return only as the CR of a CRLF in this block.
+      const unsigned returned =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, returns))) & before;
+      const unsigned crlf = newline != 0 ? (before + 1) >> 1 : 0;
+      if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quotes))) & before) != 0 ||
+          (returned & ~crlf) != 0)
         break;
       for (unsigned found =
                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separators))) & before;
@@ -382,11 +404,9 @@ bool DelimitedReader::Scan() {
       if (newline != 0) {
         const std::size_t at =
             i + static_cast<std::size_t>(levorant::portable::CountTrailingZeros32(newline));
-        plain(at, true);
-        record_end_ = spans_.back().start + spans_.back().size;
-        after_ = at + 1;
-        field_start_ = 0;
-        return true;
+        const std::size_t last = returned != 0 ? at - 1 : at;
+        spans_.push_back({field_start_, last - field_start_, false});
+        return end_line(at, last);
       }
     }
     if (i > size) i = size;
@@ -408,30 +428,44 @@ bool DelimitedReader::Scan() {
       case State::Unquoted: {
         i = FindEnd(base, i, size, separator);
         if (i == size) break;
-        const bool line_end = base[i] == '\n';
-        plain(i, line_end);
-        state_ = State::FieldStart;
-        field_start_ = ++i;
-        if (line_end) {
-          record_end_ = spans_.back().start + spans_.back().size;
-          after_ = i;
-          return true;
+        if (base[i] == separator) {
+          spans_.push_back({field_start_, i - field_start_, false});
+          state_ = State::FieldStart;
+          field_start_ = ++i;
+          continue;
         }
-        continue;
+        spans_.push_back({field_start_, i - field_start_, false});
+        if (end_line(i, i)) return true;
+        spans_.pop_back();
+        at_ = i;
+        // A line feed may follow the carriage return (at the record's start,
+        // the next scan starts it again: at_ 0 is always a record's start).
+        if (i == 0) state_ = State::FieldStart;
+        return false;
       }
       case State::Quoted: {
         const void* const quote = std::memchr(base + i, '"', size - i);
-        const std::size_t stop =
-            quote == nullptr ? size
-                             : static_cast<std::size_t>(static_cast<const char*>(quote) - base);
+        std::size_t stop = quote == nullptr
+                               ? size
+                               : static_cast<std::size_t>(static_cast<const char*>(quote) - base);
+        // A carriage return that ends the bytes read is counted once the
+        // next byte tells whether it begins a CRLF.
+        if (stop == size && stop > i && base[stop - 1] == '\r' && !in_.AtEnd()) --stop;
+        // The line breaks inside the quotes, each LF, CRLF or lone CR once.
         for (std::size_t k = i; k < stop; ++k) {
           const void* const newline = std::memchr(base + k, '\n', stop - k);
           if (newline == nullptr) break;
           k = static_cast<std::size_t>(static_cast<const char*>(newline) - base);
           ++lines_;
         }
+        for (std::size_t k = i; k < stop; ++k) {
+          const void* const ret = std::memchr(base + k, '\r', stop - k);
+          if (ret == nullptr) break;
+          k = static_cast<std::size_t>(static_cast<const char*>(ret) - base);
+          if (k + 1 == size || base[k + 1] != '\n') ++lines_;
+        }
         i = stop;
-        if (i == size) break;
+        if (quote == nullptr) break;
         state_ = State::QuoteInQuoted;
         ++i;
         continue;
@@ -443,34 +477,25 @@ bool DelimitedReader::Scan() {
           ++i;
           continue;
         }
-        // The closing quote: a separator or a line end (LF, CRLF, or a CR
-        // that ends the input) follows.
-        std::size_t newline = i;
-        bool line_end = c == '\n';
-        if (c == '\r') {
-          if (i + 1 == size && !in_.AtEnd()) {
-            at_ = i;
-            return false;  // a line feed may follow
-          }
-          line_end = i + 1 == size || base[i + 1] == '\n';
-          if (i + 1 < size && base[i + 1] == '\n') newline = i + 1;
-        }
-        if (c == separator || line_end) {
+        // The closing quote: a separator or a line end follows.
+        if (c == separator) {
           spans_.push_back({field_start_, i - 1 - field_start_, true});
           state_ = State::FieldStart;
-          field_start_ = newline + 1;
-          if (line_end) {
-            record_end_ = i;
-            after_ = newline + 1 < size ? newline + 1 : size;
-            return true;
-          }
-          i = newline + 1;
+          field_start_ = ++i;
           continue;
         }
+        if (c == '\n' || c == '\r') {
+          spans_.push_back({field_start_, i - 1 - field_start_, true});
+          if (end_line(i, i)) return true;
+          spans_.pop_back();
+          at_ = i;
+          return false;  // a line feed may follow the carriage return
+        }
         // Text after the closing quote: the field is taken as it stands,
-        // quotes and all, as an unquoted one.
+        // quotes and all, as an unquoted one, and the row is at fault.
         --field_start_;
         state_ = State::Unquoted;
+        after_quote_ = true;
         continue;
       }
     }
@@ -481,11 +506,8 @@ bool DelimitedReader::Scan() {
   // The input ends the record.
   switch (state_) {
     case State::FieldStart:
-      spans_.push_back({field_start_, size - field_start_, false});
-      break;
     case State::Unquoted:
       spans_.push_back({field_start_, size - field_start_, false});
-      if (size > field_start_ && base[size - 1] == '\r') --spans_.back().size;
       break;
     case State::Quoted:
       spans_.push_back({field_start_, size - field_start_, true});
@@ -496,67 +518,86 @@ bool DelimitedReader::Scan() {
       break;
   }
   record_end_ = size;
-  if (state_ == State::Unquoted && size > 0 && base[size - 1] == '\r') --record_end_;
   after_ = size;
   return true;
 }
 
 bool DelimitedReader::NextInBlocks(TableRow& row) {
 #if defined(LEVORANT_CLI_SSE2)
-  const char* const base = in_.Unread();
-  const std::size_t size = in_.UnreadSize();
   const __m128i separators = _mm_load_si128(reinterpret_cast<const __m128i*>(separators_)),
                 quotes = _mm_load_si128(reinterpret_cast<const __m128i*>(quotes_)),
                 newlines = _mm_set1_epi8('\n'), returns = _mm_set1_epi8('\r');
-  // The fields go where the last row's went, as long as there is room.
-  Field* fields = row.fields.data();
-  std::size_t room = row.fields.size(), count = 0, field_start = 0;
-  const auto put = [&](std::size_t stop) {
-    if (count == room) {
-      row.fields.resize(count + 1);
-      fields = row.fields.data(), room = row.fields.size();
+  // Blank lines before the record are taken here too.
+  for (;;) {
+    const char* const base = in_.Unread();
+    const std::size_t size = in_.UnreadSize();
+    // The fields go where the last row's went, as long as there is room.
+    Field* fields = row.fields.data();
+    std::size_t room = row.fields.size(), count = 0, field_start = 0;
+    const auto put = [&](std::size_t stop) {
+      if (count == room) {
+        row.fields.resize(count + 1);
+        fields = row.fields.data(), room = row.fields.size();
+      }
+      fields[count++] = {std::string_view(base + field_start, stop - field_start),
+                         FieldForm::Plain};
+    };
+    bool returned = false;  // the last block ended with a carriage return
+    std::size_t end = 0;    // the line feed, once found
+    // The bytes past those read are cleared (ReadBuffer): no separator, line
+    // feed, quote or carriage return is found there, so no mask is needed.
+    for (std::size_t i = 0;; i += BlockSize) {
+      if (i >= size) return false;
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+      const auto newline =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newlines)));
+      const unsigned before = (newline & (0u - newline)) - 1;  // all bits without a line feed
+      const unsigned special = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(block, quotes), _mm_cmpeq_epi8(block, returns))));
+      if (((special & before) | static_cast<unsigned>(returned)) != 0) {
+        // A quote, or a carriage return other than the CR of a CRLF, is left
+        // to Scan.
+        if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quotes))) & before) != 0)
+          return false;
+        const unsigned cr =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, returns))) & before;
+        if ((cr & ~(newline != 0 ? (before + 1) >> 1 : 0x8000u)) != 0) return false;
+        if (returned && (newline & 1u) == 0) return false;
+        returned = newline == 0 && cr != 0;
+      }
+      for (unsigned found =
+               static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separators))) & before;
+           found != 0; found &= found - 1) {
+        const std::size_t at =
+            i + static_cast<std::size_t>(levorant::portable::CountTrailingZeros32(found));
+        put(at);
+        field_start = at + 1;
+      }
+      if (newline == 0) continue;
+      end = i + static_cast<std::size_t>(levorant::portable::CountTrailingZeros32(newline));
+      break;
     }
-    fields[count++] = {std::string_view(base + field_start, stop - field_start), FieldForm::Plain};
-  };
-  unsigned returned = 0;  // any carriage return before the line feed
-  // The bytes past those read are cleared (ReadBuffer): no separator, line
-  // feed, quote or carriage return is found there, so no mask is needed.
-  for (std::size_t i = 0; i < size; i += BlockSize) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
-    const auto newline = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newlines)));
-    const unsigned before = (newline & (0u - newline)) - 1;  // all bits without a line feed
-    if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quotes))) & before) != 0)
-      return false;
-    returned |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, returns))) & before;
-    for (unsigned found =
-             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separators))) & before;
-         found != 0; found &= found - 1) {
-      const std::size_t at =
-          i + static_cast<std::size_t>(levorant::portable::CountTrailingZeros32(found));
-      put(at);
-      field_start = at + 1;
-    }
-    if (newline == 0) continue;
-    const std::size_t at =
-        i + static_cast<std::size_t>(levorant::portable::CountTrailingZeros32(newline));
-    std::size_t last = at;
+    std::size_t last = end;
     if (last > field_start && base[last - 1] == '\r') --last;
+    if (last == 0) {  // a blank line: no row
+      ++line_;
+      in_.Consume(end + 1);
+      continue;
+    }
     put(last);
     if (count < room) row.fields.resize(count);
-    row.line = line_;
+    row.line = line_++;
     row.text = std::string_view(base, last);
     row.fault = TableRow::Fault::None;
-    // A carriage return other than the line end's must be quoted again.
-    row.verbatim = returned == 0 || row.text.find('\r') == std::string_view::npos;
+    row.verbatim = true;
     row.keys.clear();
-    ++line_;
-    in_.Consume(at + 1);
+    in_.Consume(end + 1);
     return true;
   }
 #else
   static_cast<void>(row);
-#endif
   return false;
+#endif
 }
 
 DelimitedReader::Status DelimitedReader::Next(TableRow& row) {
@@ -576,28 +617,36 @@ DelimitedReader::Status DelimitedReader::Next(TableRow& row) {
     if (in_.AtEnd() && in_.UnreadSize() == 0 && at_ == 0 && spans_.empty()) {
       return in_.Failed() ? Status::Error : Status::End;
     }
-    if (Scan()) break;
-    in_.Fill();
+    if (!Scan()) {
+      in_.Fill();
+      continue;
+    }
+    // A blank line (no byte before its line end) is no row.
+    if (record_end_ > 0 || spans_.size() != 1 || spans_[0].quoted) break;
+    ++line_;
+    in_.Consume(after_);
+    spans_.clear();
+    at_ = 0, field_start_ = 0, state_ = State::FieldStart;
   }
   char* const base = in_.Unread();
   row.line = line_;
   row.text = std::string_view(base, record_end_);
-  row.fault = unclosed_ ? TableRow::Fault::UnclosedQuote : TableRow::Fault::None;
+  row.fault = unclosed_      ? TableRow::Fault::UnclosedQuote
+              : after_quote_ ? TableRow::Fault::TextAfterQuote
+                             : TableRow::Fault::None;
   row.keys.clear();
   row.fields.resize(spans_.size());
   row.verbatim = !unclosed_;
   for (std::size_t j = 0; j < spans_.size(); ++j) {
     const std::string_view text(base + spans_[j].start, spans_[j].size);
     row.fields[j] = {text, spans_[j].quoted ? FieldForm::Quoted : FieldForm::Plain};
-    if (!spans_[j].quoted &&
-        (text.find('"') != std::string_view::npos || text.find('\r') != std::string_view::npos)) {
-      row.verbatim = false;
-    }
+    if (!spans_[j].quoted && text.find('"') != std::string_view::npos) row.verbatim = false;
   }
   line_ += 1 + lines_;
   in_.Consume(after_);
   spans_.clear();
   at_ = 0, field_start_ = 0, lines_ = 0, state_ = State::FieldStart, unclosed_ = false;
+  after_quote_ = false;
   return Status::Row;
 }
 

@@ -34,8 +34,9 @@ struct Field {
 struct TableRow {
   enum class Fault {
     None,
-    UnclosedQuote,  // CSV: the input ends inside a quoted field
-    NotObject,      // JSON Lines: the line is not one JSON object
+    UnclosedQuote,   // CSV: the input ends inside a quoted field
+    TextAfterQuote,  // CSV: a field has text after its closing quote ("a"b), taken as it stands
+    NotObject,       // JSON Lines: the line is not one JSON object
   };
   std::size_t line = 0;   // the input line the row starts on, from 1
   std::string_view text;  // the whole row as it came, without its line end
@@ -43,8 +44,8 @@ struct TableRow {
   std::vector<Field> keys;  // JSON Lines: the key of each field (JsonString)
   Fault fault = Fault::None;
   // CSV: the text is its fields as the CSV writer writes them again, each
-  // quoted field closed and in its quotes, each other one without a quote or
-  // a carriage return, so the text may be copied as it is.
+  // quoted field closed and in its quotes, each other one without a quote
+  // (nor a line break, which ends it), so the text may be copied as it is.
   bool verbatim = false;
 };
 
@@ -62,10 +63,13 @@ inline std::string_view FieldValue(const Field& field, std::string& scratch) {
 // Reads CSV or TSV rows from a source, a record at a time, in one buffer
 // that grows only for a longer record. CSV: fields separated by commas, a
 // field in double quotes may hold commas, doubled quotes and line breaks; a
-// record ends with CRLF or LF outside quotes; a quote inside an unquoted
-// field is a character like any other. TSV: fields separated by tabs, no
-// quoting; a record ends with CRLF or LF. A UTF-8 byte-order mark at the
-// very start is skipped.
+// record ends with CRLF, LF or a lone CR outside quotes, as Python's csv
+// reads them; a quote inside an unquoted field is a character like any
+// other, and text after a closing quote makes the row's fault
+// TextAfterQuote. TSV: fields separated by tabs, no quoting; a record ends
+// with CRLF, LF or CR. A blank line (nothing before its line end) is no
+// row, but counts as a line. A UTF-8 byte-order mark at the very start is
+// skipped.
 class DelimitedReader {
  public:
   enum class Kind { Csv, Tsv };
@@ -85,9 +89,10 @@ class DelimitedReader {
   }
 
  private:
-  // Next for the common record: all in the buffer, no quote before its line
-  // feed. Blocks of 16 bytes find the separators and the line feed at once,
-  // and the fields are made as they are found. False, with nothing taken,
+  // Next for the common record: all in the buffer, no quote or lone
+  // carriage return before its line feed, blank lines before it skipped.
+  // Blocks of 16 bytes find the separators and the line feed at once, and
+  // the fields are made as they are found. False, with nothing of it taken,
   // for any other record.
   bool NextInBlocks(TableRow& row);
   // Unquote for a Quoted field.
@@ -120,11 +125,14 @@ class DelimitedReader {
   std::size_t record_end_ = 0;  // with Scan() true: the end, and the bytes after it
   std::size_t after_ = 0;
   bool unclosed_ = false;
+  bool after_quote_ = false;  // text after a closing quote
 };
 
 // Reads JSON Lines rows: each line one JSON object (RFC 8259), whose members
 // are the row's keys and fields. A line that is not an object (or not valid
-// JSON) is a row with the fault NotObject and no fields.
+// JSON) is a row with the fault NotObject and no fields. Lines end at LF (a
+// CR before it taken off); any other CR is JSON white space. A blank line
+// (nothing but JSON white space) is no row, but counts as a line.
 class JsonLinesReader {
  public:
   explicit JsonLinesReader(LineReader::Source source) : lines_(source) {}

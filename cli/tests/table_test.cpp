@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "chunked_input.h"
@@ -55,6 +57,7 @@ struct DelimitedCase {
 constexpr auto Csv = DelimitedReader::Kind::Csv;
 constexpr auto Tsv = DelimitedReader::Kind::Tsv;
 constexpr auto Unclosed = TableRow::Fault::UnclosedQuote;
+constexpr auto AfterQuote = TableRow::Fault::TextAfterQuote;
 
 const std::vector<DelimitedCase>& DelimitedCases() {
   static const std::vector<DelimitedCase> cases = {
@@ -76,13 +79,22 @@ const std::vector<DelimitedCase>& DelimitedCases() {
         {2,
          {"\xEF\xBB\xBF"
           "b"}}}},
-      // Empty fields, an empty line, a quoted empty field, CR alone.
+      // Empty fields, blank lines (no rows, but lines), a quoted empty field,
+      // white space, a lone CR ending a line as CRLF and LF do.
       {Csv,
-       ",,\n\n\"\",x\r\na\rb,c\r",
-       {{1, {"", "", ""}}, {2, {""}}, {3, {"", "x"}}, {4, {"a\rb", "c"}}}},
-      // A quote inside an unquoted field, and text after a closing quote: the
-      // field as it stands.
-      {Csv, "ab\"c,\"ab\"c,\"d\"\r\n", {{1, {"ab\"c", "\"ab\"c", "d"}}}},
+       ",,\n\n\r\n\"\",x\r\na\rb,c\r\r \n\"\"",
+       {{1, {"", "", ""}}, {4, {"", "x"}}, {5, {"a"}}, {6, {"b", "c"}}, {8, {" "}}, {9, {""}}}},
+      // Line breaks inside quotes stay the value's, each counted once.
+      {Csv, "\"x\ry\r\nz\n\",1\rw", {{1, {"x\ry\r\nz\n", "1"}}, {5, {"w"}}}},
+      {Csv, "\"a\"\rb\n\r\n", {{1, {"a"}}, {2, {"b"}}}},
+      // A quote inside an unquoted field: a character like any other. Text
+      // after a closing quote: the field as it stands, and the row at fault.
+      {Csv, "ab\"c,\"d\"\r\n", {{1, {"ab\"c", "d"}}}},
+      {Csv,
+       "ab\"c,\"ab\"c,\"d\"\r\n\"x\"\"y\"z\n",
+       {{1, {"ab\"c", "\"ab\"c", "d"}, AfterQuote}, {2, {"\"x\"\"y\"z"}, AfterQuote}}},
+      {Tsv, "a\rb\tc\r\n\r\n\t\n", {{1, {"a"}}, {2, {"b", "c"}}, {4, {"", ""}}}},
+      {Csv, "\n\r\n\r", {}},
       {Csv, "a,b\n1,\"open\n2,3\n", {{1, {"a", "b"}}, {2, {"1", "open\n2,3\n"}, Unclosed}}},
       {Csv, "\"a\"\"\"", {{1, {"a\""}}}},
       {Csv, "\"a\"\r", {{1, {"a"}}}},
@@ -108,6 +120,75 @@ TEST(DelimitedReader, ReadsTheSameRowsInPiecesOfAnySize) {
       }
     }
   }
+}
+
+TEST(DelimitedReader, LineEndsAndBlankLinesAtEveryPlaceOfABlock) {
+  // Records of unquoted fields whose line ends (LF, CRLF, a lone CR) and
+  // blank lines fall at every offset of the 16-byte blocks: the rows, their
+  // lines and their values as a plain split of the text gives them.
+  const std::string_view ends[] = {"\n", "\r\n", "\r"};
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % below;
+  };
+  for (int trial = 0; trial < 200; ++trial) {
+    const DelimitedReader::Kind kind = trial % 2 == 0 ? Csv : Tsv;
+    const char separator = kind == Csv ? ',' : '\t';
+    std::string text;
+    std::vector<ExpectedRow> expected;
+    std::size_t line = 1;
+    const std::uint32_t records = 1 + next(12);
+    for (std::uint32_t r = 0; r < records; ++r) {
+      if (next(4) == 0) {  // a blank line (after a lone CR, not one LF would join)
+        text += !text.empty() && text.back() == '\r' ? ends[2] : ends[next(3)];
+        ++line;
+        continue;
+      }
+      ExpectedRow row{line, {}};
+      const std::uint32_t fields = 1 + next(4);
+      for (std::uint32_t f = 0; f < fields; ++f) {
+        std::string value(next(20), static_cast<char>('a' + next(26)));
+        if (f == 0 && value.empty()) value = "x";  // not a blank line
+        if (f > 0) text += separator;
+        text += value;
+        row.values.push_back(value);
+      }
+      const bool last = r + 1 == records;
+      if (!last || next(2) == 0) text += ends[next(3)];
+      expected.push_back(row);
+      ++line;
+    }
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
+      SCOPED_TRACE(::testing::Message() << "trial " << trial << " in pieces of " << piece);
+      ChunkedInput from{text, piece};
+      const std::vector<ExpectedRow> rows = ReadAll(kind, from);
+      ASSERT_EQ(rows.size(), expected.size());
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].line, expected[i].line) << "row " << i;
+        EXPECT_EQ(rows[i].values, expected[i].values) << "row " << i;
+        EXPECT_EQ(rows[i].fault, TableRow::Fault::None) << "row " << i;
+      }
+    }
+  }
+}
+
+TEST(JsonLinesReader, BlankLinesAreNoRowsAndACarriageReturnIsWhiteSpace) {
+  // JSON Lines ends a line at LF only: a CR elsewhere is JSON white space,
+  // and a line of white space alone is no row, though it counts as a line.
+  ChunkedInput from{"\n \t\r\n{\"a\":1}\r\n\r\r\n{\"a\":2}\r{\"a\":3}\n\r{\"a\":4}\r\r\n[]", 3};
+  levorant::test::chunked_input = &from;
+  levorant::cli::JsonLinesReader reader(levorant::test::ReadChunked);
+  std::vector<std::tuple<std::size_t, std::string, bool>> rows;
+  TableRow row;
+  while (reader.Next(row) == levorant::cli::LineReader::Status::Line) {
+    rows.emplace_back(row.line, std::string(row.text), row.fault == TableRow::Fault::None);
+  }
+  using Row = std::tuple<std::size_t, std::string, bool>;
+  EXPECT_EQ(rows, (std::vector<Row>{{3, "{\"a\":1}", true},
+                                    {5, "{\"a\":2}\r{\"a\":3}", false},
+                                    {6, "\r{\"a\":4}\r", true},
+                                    {7, "[]", false}}));
 }
 
 TEST(DelimitedReader, ARecordLongerThanTheBufferGrowsIt) {

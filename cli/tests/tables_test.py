@@ -221,25 +221,27 @@ class Generated(unittest.TestCase):
     def test_csv_rows_come_out_byte_for_byte(self):
         # Each field made with the form it comes out in: a quoted field stays
         # as it came, an unquoted one is quoted only where CSV needs it (a
-        # quote or a carriage return in it). Rows as they came are copied
-        # whole, the others written field by field: the bytes must be the
-        # same either way, wherever the quotes, carriage returns and line
-        # ends fall in the reader's blocks.
+        # quote in it). Rows as they came are copied whole, the others
+        # written field by field: the bytes must be the same either way,
+        # wherever the quotes, carriage returns and line ends fall in the
+        # reader's blocks. A field with text after its closing quote makes
+        # its row bad, the field kept as it stands.
         rng = random.Random(21)
 
         def plain():
-            pieces = ["x" * rng.randrange(0, 40), "a\rb", 'q"q', "\u00e9", " ", ""]
+            pieces = ["x" * rng.randrange(0, 40), 'q"q', "\u00e9", " ", ""]
             value = "".join(rng.choice(pieces) for _ in range(rng.randrange(0, 3)))
-            needs = '"' in value or "\r" in value
-            return value, '"' + value.replace('"', '""') + '"' if needs else value
+            if value.startswith('"'):
+                value = "y" + value
+            return value, '"' + value.replace('"', '""') + '"' if '"' in value else value, False
 
         def quoted():
             pieces = [",", '""', "\r\n", "\n", "\r", "x" * rng.randrange(0, 40), "\u20ac"]
             raw = '"' + "".join(rng.choice(pieces) for _ in range(rng.randrange(0, 4))) + '"'
-            if rng.random() < 0.2:  # text after the closing quote: an unquoted field
+            if rng.random() < 0.1:  # text after the closing quote
                 raw += "c"
-                return raw, '"' + raw.replace('"', '""') + '"'
-            return raw, raw
+                return raw, '"' + raw.replace('"', '""') + '"', True
+            return raw, raw, False
 
         def income():
             value = random_income(rng)
@@ -256,12 +258,15 @@ class Generated(unittest.TestCase):
             expected = [",".join(header + ESTIMATE) + "\n"]
             for _ in range(rng.randrange(1, 300)):
                 value, raw, out = income()
-                fields = [rng.choice([plain, quoted])(), (raw, out), rng.choice([plain, quoted])()]
+                fields = [rng.choice([plain, quoted])(), (raw, out, False),
+                          rng.choice([plain, quoted])()]
                 count = rng.choice([len(header)] * 8 + [1, 2, 4])
                 fields = (fields + [plain() for _ in range(count)])[:count]
-                text += ",".join(raw for raw, _ in fields) + rng.choice(["\n", "\r\n"])
-                row = ",".join(out for _, out in fields) + "," * max(0, len(header) - count)
-                if count == len(header):
+                if count == 1 and fields[0][0] == "":
+                    continue  # a blank line, which is no row
+                text += ",".join(raw for raw, _, _ in fields) + rng.choice(["\n", "\r\n", "\r"])
+                row = ",".join(out for _, out, _ in fields) + "," * max(0, len(header) - count)
+                if count == len(header) and not any(stray for _, _, stray in fields):
                     row += "," + ",".join(oracle("2", value))
                 else:
                     row += ",,,"
@@ -305,10 +310,19 @@ class Faults(unittest.TestCase):
              "a,income,income_dollars,tax_dollars,rate_percent\n1,5,5.00,0.50,10.00\n"
              '2,"open\n3,7\n",,,\n',
              [r'levorant: line 3: "2,\"open\n3,7\n" ends inside a quoted field']),
-            ("csv", "a,income\n1,2,3\n\n",
-             "a,income,income_dollars,tax_dollars,rate_percent\n1,2,3,,,\n,,,,\n",
+            ("csv", "a,income\n1,2,3\n5\n",
+             "a,income,income_dollars,tax_dollars,rate_percent\n1,2,3,,,\n5,,,,\n",
              ['levorant: line 2: "1,2,3" has 3 fields where the header has 2',
-              'levorant: line 3: "" has 1 fields where the header has 2']),
+              'levorant: line 3: "5" has 1 field where the header has 2']),
+            # Text after a closing quote: CSV's readers disagree on the value
+            # (Python's csv reads ab), so the row is bad, its field kept as it
+            # stands, quotes and all, and quoted for the writer's readers.
+            ("csv", 'a,income\n"a"b,5\n1,"5"0\n',
+             'a,income,income_dollars,tax_dollars,rate_percent\n"""a""b",5,,,\n1,"""5""0",,,\n',
+             [r'levorant: line 2: "\"a\"b,5" has text after the closing quote of a field, which'
+              r' readers of CSV read differently: the field is kept as it stands',
+              r'levorant: line 3: "1,\"5\"0" has text after the closing quote of a field, which'
+              r' readers of CSV read differently: the field is kept as it stands']),
             ("jsonl", '[1]\n{"income":null}\n{"x":1}\n{"income":"1"} x\n',
              '[1]\n{"income":null,"income_dollars":null,"tax_dollars":null,"rate_percent":null}\n'
              '{"x":1,"income_dollars":null,"tax_dollars":null,"rate_percent":null}\n'
@@ -397,9 +411,71 @@ class Faults(unittest.TestCase):
                 result = run(args, table)
                 self.assertEqual((result.returncode, result.stdout), (2, b""))
                 self.assertRegex(result.stderr.decode().replace("\r\n", "\n"), error)
-        result = run(["--input=csv", "1"], b"")
-        self.assertEqual(result.returncode, 2)
-        self.assertIn(b"the input has no header line", result.stderr)
+
+    def test_an_empty_input_is_an_empty_table(self):
+        # Not even a header (blank lines at most): nothing out, status 0, in
+        # every form, even with a column named that no header could have.
+        for source in ("csv", "tsv", "jsonl"):
+            for text in (b"", b"\n", b"\r\n\r\n", b"\xef\xbb\xbf"):
+                for args in (["1"], ["--income-column=salary", "--format=jsonl", "1"],
+                             ["--filing-column=status", "--format=tsv"]):
+                    with self.subTest(source=source, text=text, args=args):
+                        result = run([f"--input={source}"] + args, text)
+                        self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                         (0, b"", b""))
+
+    def test_blank_lines_are_no_rows(self):
+        # A blank line (nothing before its line end; JSON white space at
+        # most in JSON Lines) gives no row and no report, before the header
+        # too, and still counts as a line for the reports. "" is a row (an
+        # empty income, read as 0), as an empty field is.
+        head = "id,income,income_dollars,tax_dollars,rate_percent\n"
+        cases = [
+            ("csv", "income\n100\n\n200\n\n",
+             "income,income_dollars,tax_dollars,rate_percent\n100,100.00,10.00,10.00\n"
+             "200,200.00,20.00,10.00\n", 0, []),
+            ("csv", "\r\nid,income\r\n\r\n1,100\r\n\n2,x,y\n\n\n",
+             head + "1,100,100.00,10.00,10.00\n2,x,y,,,\n", 1,
+             ['levorant: line 6: "2,x,y" has 3 fields where the header has 2']),
+            ("csv", 'income\n""\n\n', 'income,income_dollars,tax_dollars,rate_percent\n"",0.00,0.00,10.00\n',
+             0, []),
+            ("csv", "id,income\n1,\n\n", head + "1,,0.00,0.00,10.00\n", 0, []),
+            ("tsv", "\nid\tincome\n\n1\t100\r\n\r\n2\n",
+             head.replace(",", "\t") + "1\t100\t100.00\t10.00\t10.00\n2\t\t\t\t\n", 1,
+             ['levorant: line 6: "2" has 1 field where the header has 2']),
+            ("jsonl", '\n{"id":1,"income":"100"}\n \t\r\n\n[2]\n\n',
+             '{"id":1,"income":"100","income_dollars":100.00,"tax_dollars":10.00,'
+             '"rate_percent":10.00}\n[2]\n', 1, ['levorant: line 5: "[2]" is not a JSON object']),
+        ]
+        for source, table, output, status, reports in cases:
+            with self.subTest(table=table):
+                result = run([f"--input={source}", "1"], table.encode())
+                self.assertEqual(result.stdout.decode(), output)
+                self.assertEqual(messages(result.stderr), reports)
+                self.assertEqual(result.returncode, status)
+
+    def test_a_lone_carriage_return_ends_a_line_of_csv_and_tsv(self):
+        # As Python's csv reads it (and so pandas): CR, LF and CRLF each end a
+        # line outside quotes, and each counts as one; inside quotes a CR is
+        # the value's. In JSON Lines a CR is white space inside the line.
+        table = 'id,income\r1,100\r"2\r",200\r\n3,x,y\r'
+        expected = [["id", "income"], ["1", "100"], ["2\r", "200"], ["3", "x", "y"]]
+        self.assertEqual(list(csv.reader(io.StringIO(table, newline=""))), expected)
+        result = run(["--input=csv", "--format=jsonl", "1"], table.encode())
+        self.assertEqual([json.loads(line)["id"] for line in result.stdout.decode().split("\n")[:-1]],
+                         ["1", "2\r", "3"])
+        self.assertEqual(messages(result.stderr),
+                         [r'levorant: line 5: "3,x,y" has 3 fields where the header has 2'])
+        result = run(["--input=tsv", "1"], b"id\tincome\r1\t100\r2\t200")
+        self.assertEqual((result.returncode, result.stdout.decode()),
+                         (0, "id\tincome\tincome_dollars\ttax_dollars\trate_percent\n"
+                             "1\t100\t100.00\t10.00\t10.00\n2\t200\t200.00\t20.00\t10.00\n"))
+        result = run(["--input=jsonl", "1"], b'{"income":"100"}\r{"income":"200"}\n\r{"income":"7"}\r\n')
+        self.assertEqual(result.stdout.decode().split("\n")[1],
+                         '\r{"income":"7","income_dollars":7.00,"tax_dollars":0.70,"rate_percent":10.00}')
+        self.assertEqual(messages(result.stderr),
+                         [r'levorant: line 1: "{\"income\":\"100\"}\r{\"income\":\"200\"}" is not a'
+                          r' JSON object'])
 
     def test_named_columns_and_a_clash_of_names(self):
         table = b"tax_dollars,pay,kind\n3,9951,Head\n"
