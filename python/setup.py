@@ -8,8 +8,10 @@ includes, comes from the system (Debian's libfast-float-dev).
     pip install --no-build-isolation --no-index ./python
 """
 
+import filecmp
 import glob
 import os
+import shutil
 import sys
 
 from setuptools import Extension, setup
@@ -34,6 +36,25 @@ def library_sources() -> list:
                          "checkout of the sources (src/ and include/ beside python/)")
     return [os.path.relpath(path, HERE) for path in found]
 
+
+def copy_licence_texts() -> None:
+    """The licence and the notices of the code the library includes, which
+    the wheel carries (pyproject.toml's license-files): copied from the
+    checkout beside this folder, where they are kept. A release's copy of
+    the sources has them here already."""
+    for name in ("LICENSE", "THIRD_PARTY_NOTICES.txt"):
+        source = os.path.join(SOURCES, name)
+        target = os.path.join(HERE, name)
+        same = os.path.isfile(target) and filecmp.cmp(source, target, shallow=False) \
+            if os.path.isfile(source) else True
+        if not same:
+            shutil.copyfile(source, target)
+        if not os.path.isfile(target):
+            raise SystemExit(f"{name} is neither in {SOURCES} nor in {HERE}: build the package from a "
+                             "checkout of the sources")
+
+
+copy_licence_texts()
 
 if sys.platform == "win32":
     COMPILE_ARGS = ["/std:c++17", "/fp:precise", "/O2"]

@@ -157,6 +157,11 @@ def estimate_many(filing_types: FilingTypeLike | Iterable[FilingTypeLike | None]
                   incomes: Iterable[IncomeLike] | pandas.Series) -> Any:
     """Estimates a column of incomes at once, in C, with the GIL released.
 
+    Each filing type and income reads as estimate reads it: a FilingType,
+    an integer or a name ("single", "joint", "married-jointly", "separate",
+    "married-separately", "head", "head-of-household", "1" to "4"); a text
+    as typed, or a number as the text str() writes for it.
+
     filing_types is one filing type for every row, which follows
     estimate's rules (a name that is none or a number other than 1 to 4 is
     a ValueError, None a TypeError), or a column of them as long as

@@ -15,6 +15,7 @@ import enum
 import gc
 import math
 import os
+import pydoc
 import random
 import re
 import resource
@@ -286,6 +287,22 @@ class ArgumentsTest(unittest.TestCase):
                 with self.assertRaises(exception) as caught:
                     estimate_many(filing_types, incomes)
                 self.assertIn(message, str(caught.exception))
+
+
+class HelpTest(unittest.TestCase):
+    def test_help_shows_the_input_rules(self):
+        # What help() shows of each call: the forms of its arguments, what
+        # is missing, and what it raises.
+        common = ["FilingType", "head-of-household", "str()", "NumPy", "None", "NaN",
+                  "ValueError", "TypeError", "OverflowError"]
+        for call, words in [(tax_calculator, common + ["NUL"]),
+                            (estimate, common + ["NUL", "pandas.NA"]),
+                            (estimate_many, common + ["pandas.NA", "masked", "Series", "DataFrame",
+                                                      "indexes", "read_csv", "float32"])]:
+            text = pydoc.render_doc(call, renderer=pydoc.plaintext)
+            for word in words:
+                with self.subTest(call=call.__name__, word=word):
+                    self.assertIn(word, text)
 
 
 def generated_incomes(count: int, seed: int) -> list:
