@@ -61,6 +61,44 @@ bool NextCharacter(std::string_view utf8, std::size_t& i, char32_t& c);
 
 bool IsWellFormedUtf8(std::string_view utf8);
 
+// Writes the code point c (at most U+10FFFF) as UTF-8 at out, which has room
+// for 4 bytes, and returns the end of what it wrote.
+inline char* PutUtf8(char* out, char32_t c) {
+  if (c < 0x80) {
+    *out++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// Reads the character of UTF-16 text (char16_t, or a 16-bit wchar_t) at
+// text[i] (i < units) and moves i past it: a surrogate pair as its code
+// point, a lone surrogate as U+FFFD.
+template <typename Unit>
+char32_t NextUtf16Character(const Unit* text, std::size_t units, std::size_t& i) {
+  const auto unit = static_cast<char32_t>(text[i++]);
+  if (unit < 0xD800 || unit > 0xDFFF) return unit;
+  if (unit <= 0xDBFF && i < units) {
+    const auto low = static_cast<char32_t>(text[i]);
+    if (low >= 0xDC00 && low <= 0xDFFF) {
+      ++i;
+      return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+    }
+  }
+  return Replacement;
+}
+
 }  // namespace levorant::formats
 
 #endif

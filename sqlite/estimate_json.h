@@ -1,13 +1,15 @@
 // The text of one estimate as the JSON object that tax_estimate returns:
 // {"income":100000.00,"tax":22000.00,"rate_percent":22.00}, each amount
-// written as the sentence shows it.
+// written as the sentence shows it, as every host writes a JSON amount.
 #ifndef LEVORANT_SQLITE_ESTIMATE_JSON_H
 #define LEVORANT_SQLITE_ESTIMATE_JSON_H
 
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 #include "calculator/estimate.h"
+#include "formats/json_values.h"
 #include "levorant.h"
 #include "number_text/fixed_format.h"
 
@@ -20,13 +22,6 @@ inline constexpr char Tax[] = ",\"tax\":";
 inline constexpr char RatePercent[] = ",\"rate_percent\":";
 inline constexpr char End[] = "}";
 
-// What JSON has for an amount that is not finite. JSON has no infinity:
-// a number too large for a double is what SQLite's JSON functions (and
-// most JSON readers) read as one. The reader never gives a NaN, so none
-// is ever written; it would be null.
-inline constexpr char Infinity[] = "9e999";
-inline constexpr char NotANumber[] = "null";
-
 template <std::size_t Size>
 inline char* Append(char* out, const char (&text)[Size]) noexcept {
   std::memcpy(out, text, Size - 1);
@@ -34,20 +29,18 @@ inline char* Append(char* out, const char (&text)[Size]) noexcept {
 }
 
 // Writes `amount` as "%.2f" does, the digits of the library's formatter
-// narrowed to ASCII.
+// narrowed to ASCII, as the JSON number that every host writes for it
+// (formats::WriteJsonAmount: an infinity as 1e999 or -1e999, an amount of
+// 2^63 or more in magnitude with an exponent).
 inline char* AppendAmount(char* out, float amount) noexcept {
   LevorantChar digits[number_text::FixedFormatCapacity];
   const LevorantChar* const end = number_text::FormatFixed2(digits, amount);
-  const bool negative = digits[0] == u'-';
-  if (digits[negative] == u'n') return Append(out, NotANumber);
-  if (digits[negative] == u'i') {
-    if (negative) *out++ = '-';
-    return Append(out, Infinity);
-  }
+  char text[number_text::FixedFormatCapacity];
+  std::size_t size = 0;
   for (const LevorantChar* digit = digits; digit != end; ++digit) {
-    *out++ = static_cast<char>(*digit);
+    text[size++] = static_cast<char>(*digit);
   }
-  return out;
+  return formats::WriteJsonAmount(std::string_view(text, size), out);
 }
 
 }  // namespace estimate_json
@@ -55,7 +48,7 @@ inline char* AppendAmount(char* out, float amount) noexcept {
 // Room for the longest object: the words and three amounts.
 inline constexpr std::size_t EstimateJsonCapacity =
     sizeof estimate_json::Income + sizeof estimate_json::Tax + sizeof estimate_json::RatePercent +
-    sizeof estimate_json::End + 3 * number_text::FixedFormatCapacity;
+    sizeof estimate_json::End + 3 * formats::JsonAmountRoom(number_text::FixedFormatCapacity);
 
 // Writes the object into `out`, which has EstimateJsonCapacity bytes, and
 // returns the end of it (no terminator).

@@ -3,13 +3,11 @@
 #include <iterator>
 #include <string_view>
 
-#include "formats/quoting.h"
+#include "formats/delimited_fields.h"
+#include "formats/json_values.h"
 
 namespace levorant::cli {
 namespace {
-
-// C0, DEL and C1: the controls that CSV quotes and JSON escapes.
-bool IsControl(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); }
 
 // Appends text as UTF-8, up to its terminator; the text lies in `readable`
 // units that may all be read (see CopyAsciiPrefix).
@@ -29,14 +27,6 @@ void AppendUtf16(const LevorantChar* text, std::size_t readable, OutputBuffer& o
   }
 }
 
-// Appends one character (not the terminator) of text as UTF-8; returns the
-// units it took.
-std::size_t AppendCharacter(const LevorantChar* text, OutputBuffer& out) {
-  std::size_t taken = 1;
-  out.Commit(EncodeUtf8Character(text, taken, out.Reserve(4)));
-  return taken;
-}
-
 struct FormatName {
   std::string_view name;
   RecordFormat format;
@@ -48,17 +38,6 @@ constexpr FormatName FormatNames[] = {
     {"tsv", RecordFormat::Tsv},
     {"jsonl", RecordFormat::Jsonl},
 };
-
-bool CsvNeedsQuotes(const LevorantChar* text, std::size_t units) {
-  if (units == 0) return false;
-  const auto blank = [](char16_t unit) { return unit == ' ' || unit == '\t'; };
-  if (blank(UnitAt(text, 0)) || blank(UnitAt(text, units - 1))) return true;
-  for (std::size_t i = 0; i < units; ++i) {
-    const char16_t unit = UnitAt(text, i);
-    if (unit == '"' || unit == ',' || IsControl(unit)) return true;
-  }
-  return false;
-}
 
 // A member after the first: the key and a number of the sentence, ASCII both,
 // nothing to escape.
@@ -105,19 +84,7 @@ void WriteCsvEstimateHeader(OutputBuffer& out, char separator) {
 }
 
 void WriteCsvField(const LevorantChar* text, std::size_t units, OutputBuffer& out) {
-  const bool quoted = CsvNeedsQuotes(text, units);
-  if (quoted) out.Append('"');
-  for (std::size_t i = 0; i < units;) {
-    const char16_t unit = UnitAt(text, i);
-    if (unit >= 0x80) {
-      i += AppendCharacter(text + i, out);
-      continue;
-    }
-    if (unit == '"') out.Append('"');
-    out.Append(static_cast<char>(unit));
-    ++i;
-  }
-  if (quoted) out.Append('"');
+  formats::AppendCsvField(text, units, out);
 }
 
 void WriteCsvEstimate(const EstimateNumbers& numbers, OutputBuffer& out, char separator) {
@@ -137,48 +104,18 @@ void WriteCsvRecord(const LevorantChar* text, std::size_t units, const EstimateN
 
 void WriteTsvRecord(const LevorantChar* text, std::size_t units, const EstimateNumbers& numbers,
                     OutputBuffer& out) {
-  for (std::size_t i = 0; i < units;) {
-    const char16_t unit = UnitAt(text, i);
-    if (unit >= 0x80) {
-      i += AppendCharacter(text + i, out);
-      continue;
-    }
-    if (unit == '\t' || unit == '\n' || unit == '\r') {
-      out.Append(unit == '\t' ? "\\t" : unit == '\n' ? "\\n" : "\\r");
-    } else {
-      out.Append(static_cast<char>(unit));
-    }
-    ++i;
-  }
+  formats::AppendTsvField(text, units, out);
   WriteCsvEstimate(numbers, out, '\t');
 }
 
 // JSON Lines -----------------------------------------------------------------------
 
 void WriteJsonString(const LevorantChar* text, std::size_t units, OutputBuffer& out) {
-  out.Append('"');
-  for (std::size_t i = 0; i < units;) {
-    const char16_t unit = UnitAt(text, i);
-    if (unit >= 0xA0) {
-      i += AppendCharacter(text + i, out);
-      continue;
-    }
-    ++i;
-    if (unit == '"' || unit == '\\' || IsControl(unit)) {
-      formats::AppendJsonEscape(unit, out);
-    } else {
-      out.Append(static_cast<char>(unit));
-    }
-  }
-  out.Append('"');
+  formats::AppendJsonString(text, units, out);
 }
 
 void WriteJsonAmount(std::string_view amount, OutputBuffer& out) {
-  if (amount == "inf" || amount == "-inf") {
-    out.Append(amount[0] == '-' ? "-1e999" : "1e999");
-  } else {
-    out.Append(amount);
-  }
+  formats::AppendJsonAmount(amount, out);
 }
 
 void WriteJsonEstimate(const EstimateNumbers& numbers, OutputBuffer& out) {

@@ -66,10 +66,10 @@ void WriteCsvHeader(OutputBuffer& out, char separator = ',');
 // ",income_dollars,tax_dollars,rate_percent" and the line's end.
 void WriteCsvEstimateHeader(OutputBuffer& out, char separator = ',');
 
-// One field of `units` UTF-16 units (followed by a terminator), without a
-// separator: quoted, with each quote doubled, when it holds a quote, a comma,
-// a control character (C0, DEL or C1, line breaks among them) or white space
-// at either end.
+// One field of `units` UTF-16 units, without a separator, quoted by the
+// rule of every field a host writes (formats::CsvNeedsQuotes): when it holds
+// a quote, a comma, a control character (C0, DEL or C1, line breaks among
+// them) or white space at either end, with each quote doubled.
 void WriteCsvField(const LevorantChar* text, std::size_t units, OutputBuffer& out);
 
 // The estimate's fields after the leading ones (",income,tax,rate", each as
@@ -87,16 +87,14 @@ void WriteTsvRecord(const LevorantChar* text, std::size_t units, const EstimateN
 
 // JSON Lines --------------------------------------------------------------------
 
-// A JSON string of `units` UTF-16 units (followed by a terminator), in
-// quotes: escaped as JSON requires, and DEL and the C1 controls as \u00XX too
-// (other characters kept as UTF-8).
+// A JSON string of `units` UTF-16 units, in quotes (formats::AppendJsonString):
+// escaped as JSON requires, and DEL and the C1 controls as \u00XX too (other
+// characters kept as UTF-8, a lone surrogate as U+FFFD).
 void WriteJsonString(const LevorantChar* text, std::size_t units, OutputBuffer& out);
 
-// An amount as a JSON number: the sentence's own text ("22000.00", "-0.00"),
-// and for an infinite amount 1e999 or -1e999. JSON has no infinity; its
-// grammar allows an exponent of any size, and a reader of doubles takes this
-// one as the infinity of its sign (pandas, DuckDB, Python's json) or as the
-// largest double (jq 1.6, which prints every infinity so).
+// An amount as a JSON number (formats::WriteJsonAmount): the sentence's own
+// text ("22000.00", "-0.00"), one of 2^63 or more in magnitude with an exponent
+// ("1.00000002004087734272e20"), and an infinite amount as 1e999 or -1e999.
 void WriteJsonAmount(std::string_view amount, OutputBuffer& out);
 
 // The estimate's members after the leading ones

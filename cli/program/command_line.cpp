@@ -50,12 +50,14 @@ constexpr Option Options[] = {
     {OptionId::Format, "--format", "FORMAT", "choose the records: sentence, csv, tsv or jsonl",
      "sentence: the sentence (the default for lines).\n"
      "csv: a header line income_text,income_dollars,tax_dollars,rate_percent, then one row per "
-     "income (RFC 4180 quoting). tsv: the same, tab-separated.\n"
+     "income (RFC 4180; a field is quoted when it holds a quote, a comma or a control character, "
+     "or has white space at either end). tsv: the same, tab-separated.\n"
      "jsonl: one JSON object per income with the same keys.\n"
      "A table's form is its own default; its columns come first, then the estimate's (a name "
      "the table has already gets _1, or the next number free). The amounts are those the "
      "sentence shows: 100000.00, -5000.00, inf, -inf in csv and tsv; JSON numbers in jsonl, an "
-     "infinite one as 1e999 or -1e999."},
+     "infinite one as 1e999 or -1e999, one of 2^63 or more in magnitude as its digits with an "
+     "exponent (1.00000002004087734272e20)."},
     {OptionId::Help, "--help", "", "print this help; so does -h in the place of FILING-TYPE", ""},
     {OptionId::Version, "--version", "", "print the version", ""},
 };

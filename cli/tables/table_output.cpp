@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/quoting.h"
-#include "formats/utf8_characters.h"
+#include "formats/delimited_fields.h"
+#include "formats/json_values.h"
 
 namespace levorant::cli {
 namespace {
@@ -17,64 +17,15 @@ struct StringSink {
 };
 
 template <typename Sink>
-void AppendJsonStringTo(std::string_view text, Sink& out) {
-  out.Append('"');
-  std::size_t i = 0, run = 0;  // a run of bytes that are written as they are
-  const auto flush = [&] {
-    if (i > run) out.Append(text.substr(run, i - run));
-  };
-  while (i < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x20 && byte != '"' && byte != '\\' && byte < 0x7F) {
-      ++i;
-      continue;
-    }
-    if (byte >= 0x80) {
-      const std::size_t start = i;
-      char32_t c = 0;
-      const bool valid = formats::NextCharacter(text, i, c);
-      if (valid && !(c >= 0x80 && c <= 0x9F)) continue;  // kept in the run
-      i = start;
-      flush();
-      if (valid) {
-        formats::AppendJsonEscape(c, out);  // a C1 control
-      } else {
-        out.Append("\xEF\xBF\xBD");  // U+FFFD
-      }
-      formats::NextCharacter(text, i, c);
-      run = i;
-      continue;
-    }
-    flush();
-    formats::AppendJsonEscape(byte, out);
-    run = ++i;
-  }
-  flush();
-  out.Append('"');
+bool AppendJsonStringTo(std::string_view text, Sink& out) {
+  return formats::AppendJsonString(text.data(), text.size(), out);
 }
 
-// Whether a CSV field must be quoted, as RFC 4180 says: it holds a quote, a
-// comma or a line break (CR or LF).
-bool CsvNeedsQuotes(std::string_view text) {
-  for (const char c : text) {
-    if (c == '"' || c == ',' || c == '\r' || c == '\n') return true;
-  }
-  return false;
-}
-
-void WriteCsvQuoted(std::string_view value, OutputBuffer& out) {
-  out.Append('"');
-  for (std::size_t start = 0;;) {
-    const std::size_t quote = value.find('"', start);
-    if (quote == std::string_view::npos) {
-      out.Append(value.substr(start));
-      break;
-    }
-    out.Append(value.substr(start, quote + 1 - start));
-    out.Append('"');
-    start = quote + 1;
-  }
-  out.Append('"');
+// Whether a field copied as it came (CSV to CSV) must still be quoted to be
+// read back as it came: it holds a quote or a line break. (A comma it cannot
+// hold unquoted.)
+bool CopyNeedsQuotes(std::string_view text) {
+  return text.find_first_of("\"\r\n") != std::string_view::npos;
 }
 
 }  // namespace
@@ -93,8 +44,6 @@ std::array<std::string, 3> EstimateColumnNames(const std::vector<std::string>& c
   }
   return names;
 }
-
-void AppendJsonString(std::string_view text, OutputBuffer& out) { AppendJsonStringTo(text, out); }
 
 TableWriter::TableWriter(TableFormat format, TableFormat input,
                          const std::vector<std::string>& columns, OutputBuffer& out)
@@ -126,7 +75,11 @@ bool TableWriter::WriteHeader() {
   for (const std::string& column : columns_) {
     if (!first) out_.Append(separator);
     first = false;
-    WriteValue(column);
+    if (input_ == TableFormat::Csv && format_ == TableFormat::Csv) {
+      WriteField(Field{column, FieldForm::Plain});  // copied as it came
+    } else {
+      WriteValue(column);
+    }
   }
   for (const std::string& name : estimate_names_) {
     if (!first) out_.Append(separator);
@@ -138,30 +91,23 @@ bool TableWriter::WriteHeader() {
 }
 
 void TableWriter::WriteValue(std::string_view value) {
-  if (format_ == TableFormat::Csv) {
-    if (CsvNeedsQuotes(value)) return WriteCsvQuoted(value, out_);
-    return out_.Append(value);
-  }
-  // TSV: a tab or a line break cannot stand in a field.
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    if (c != '\t' && c != '\n' && c != '\r') continue;
-    out_.Append(value.substr(start, i - start));
-    out_.Append(c == '\t' ? "\\t" : c == '\n' ? "\\n" : "\\r");
-    start = i + 1;
-    changes_.escaped = true;
-  }
-  out_.Append(value.substr(start));
+  if (format_ == TableFormat::Csv) return formats::AppendCsvField(value.data(), value.size(), out_);
+  if (formats::AppendTsvField(value.data(), value.size(), out_)) changes_.escaped = true;
 }
 
 void TableWriter::WriteField(const Field& field) {
-  if (format_ == TableFormat::Csv && field.form == FieldForm::Quoted) {
-    // Quoted it came, quoted it stays: its text, with its quotes doubled, as
-    // it stands.
-    out_.Append('"');
-    out_.Append(field.text);
-    return out_.Append('"');
+  if (format_ == TableFormat::Csv && input_ == TableFormat::Csv) {
+    // Copied as it came: a quoted field in its quotes, with its quotes
+    // doubled as they stand; any other one as it is, quoted only where it
+    // would not be read back so.
+    if (field.form == FieldForm::Quoted) {
+      out_.Append('"');
+      out_.Append(field.text);
+      return out_.Append('"');
+    }
+    const std::string_view value = FieldValue(field, scratch_);
+    if (CopyNeedsQuotes(value)) return formats::AppendCsvQuoted(value.data(), value.size(), out_);
+    return out_.Append(value);
   }
   WriteValue(FieldValue(field, scratch_));
 }
@@ -173,7 +119,7 @@ void TableWriter::WriteNumbers(const EstimateNumbers* numbers, bool first) {
     for (std::size_t k = 0; k < 3; ++k) {
       out_.Append(std::string_view(json_estimate_keys_[k]).substr(first && k == 0 ? 1 : 0));
       if (numbers) {
-        WriteJsonAmount(amounts[k], out_);
+        formats::AppendJsonAmount(amounts[k], out_);
       } else {
         out_.Append("null");
       }

@@ -75,11 +75,6 @@ class TableWriter {
   RowChanges changes_;  // of the row (or header) being written
 };
 
-// Appends text (UTF-8, possibly ill-formed) as a JSON string, in quotes:
-// the characters JSON requires escaped, DEL and the C1 controls as \u00XX
-// too, ill-formed UTF-8 as U+FFFD, other characters as they are.
-void AppendJsonString(std::string_view text, OutputBuffer& out);
-
 }  // namespace levorant::cli
 
 #endif

@@ -13,6 +13,7 @@ Python's own readers and compared with the sentences of the same incomes.
 """
 import argparse
 import csv
+import decimal
 try:
     import fcntl
 except ImportError:  # Windows
@@ -324,8 +325,14 @@ class Formats(unittest.TestCase):
         result = run(["--format", "jsonl", "head"], self.stdin)
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         # Each amount a JSON number as the sentence shows it, an infinite one
-        # 1e999 (which Python's json reads as inf).
-        amount = lambda text: {"1e999": "inf", "-1e999": "-inf"}.get(text, text)
+        # 1e999 (which Python's json reads as inf), one of 2^63 or more in
+        # magnitude (and only such) its exact digits with an exponent.
+        def amount(text):
+            if text in ("1e999", "-1e999"):
+                return text[:-5] + "inf"
+            value = decimal.Decimal(text)
+            self.assertEqual("e" in text, abs(value) >= 2**63, text)
+            return format(value, ".2f") if "e" in text else text
         records = [json.loads(line, parse_float=amount) for line in lines(result.stdout)]
         for record in records:
             self.assertEqual(list(record),

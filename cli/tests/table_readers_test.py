@@ -112,6 +112,54 @@ class Readers(unittest.TestCase):
                     self.assertTrue(math.isclose(finite.sum(), self.finite_sum(k), rel_tol=1e-12))
                     self.assertEqual(int(frame[name].abs().eq(math.inf).sum()), self.infinite(k))
 
+    @unittest.skipIf(pandas is None, "pandas is not installed (Debian package python3-pandas)")
+    def test_pandas_reads_every_amount_of_a_clean_table_exactly(self):
+        # No bad row to make the columns float64, whole amounts, and the
+        # extreme incomes: 2^63 and 2^64 and their neighbours, the largest
+        # float. Read as the docs say, each amount is the single-precision
+        # value exactly, as a double. pandas 1.5's precise parser refuses
+        # an amount beyond the doubles (1e999, an infinity: "Range error"),
+        # so a table that has one is read with Python's json, as the docs
+        # say too.
+        finite = ["100", "250000", "1e20", "-1e20", "9223372036854775808", "-9223372036854775808",
+                  "18446744073709551616", "18446744073709551615", "-18446744073709551616",
+                  "3.4028234e38", "-3.4028234e38"]
+        rng = random.Random(63)
+        finite += ["%de%d" % (rng.randrange(1, 10**7), rng.randrange(12, 32)) for _ in range(300)]
+        infinite = ["1e39", "-1e39", "1e999"]
+        for incomes in (finite, finite + infinite):
+            result = subprocess.run([LEVORANT, "--format=jsonl", "1"] + incomes,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+            self.assertEqual((result.returncode, result.stderr), (0, b""))
+            path = os.path.join(WORK_DIR, "extreme.jsonl")
+            with open(path, "wb") as f:
+                f.write(result.stdout)
+            if incomes is finite:
+                frame = pandas.read_json(path, lines=True, precise_float=True,
+                                         dtype={name: "float64" for name in ESTIMATE})
+            else:
+                with open(path, encoding="utf-8") as f:
+                    frame = pandas.DataFrame.from_records([json.loads(line) for line in f])
+            oracle = [SENTENCE.fullmatch(make_cases.sentence(1, income)).groups()
+                      for income in incomes]
+            for k, name in enumerate(ESTIMATE):
+                with self.subTest(column=name, infinite=incomes is not finite):
+                    self.assertEqual(frame[name].dtype, "float64")
+                    # The sentence's amounts are the floats' exact values
+                    # (from 2^24 up every float is whole), so float() of
+                    # them is exact.
+                    self.assertEqual(frame[name].tolist(), [float(a[k]) for a in oracle])
+
+    @unittest.skipIf(shutil.which("jq") is None, "jq is not installed (Debian package jq)")
+    def test_jq_reads_the_extreme_amounts_as_numbers(self):
+        result = subprocess.run([LEVORANT, "--format=jsonl", "1", "1e20", "-1e30", "3.4e38"],
+                                stdout=subprocess.PIPE, timeout=TIMEOUT)
+        jq = subprocess.run(["jq", "-c", "[.income_dollars, .tax_dollars] | map(type)"],
+                            input=result.stdout, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            timeout=TIMEOUT)
+        self.assertEqual((jq.returncode, jq.stderr), (0, b""))
+        self.assertEqual(jq.stdout.decode().split(), ['["number","number"]'] * 3)
+
     @unittest.skipIf(shutil.which("jq") is None, "jq is not installed (Debian package jq)")
     def test_jq_sums_the_tax(self):
         # Every line read without an error; the finite taxes summed in order,

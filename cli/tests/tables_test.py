@@ -11,6 +11,7 @@ and read back with Python's csv and json modules.
 """
 import argparse
 import csv
+import decimal
 import io
 import json
 import os
@@ -61,8 +62,17 @@ def oracle(filing, income):
 
 
 def json_amount(text):
-    # Amounts compared as the text they stand as; 1e999 is the infinity.
-    return {"1e999": "inf", "-1e999": "-inf"}.get(text, text)
+    """A JSON amount as the sentence shows it: 1e999 is the infinity, and an
+    amount of 2^63 or more in magnitude, and only such, has an exponent (its
+    exact digits, which pandas 1.5 reads as a number). A CSV or TSV amount
+    is the sentence's own text."""
+    if text in ("1e999", "-1e999"):
+        return text[:-5] + "inf"
+    if text in ("", "inf", "-inf"):
+        return text
+    value = decimal.Decimal(text)
+    assert ("e" in text) == (abs(value) >= 2**63), text
+    return format(value, ".2f") if "e" in text else text
 
 
 def read_output(form, data):
@@ -476,6 +486,35 @@ class Faults(unittest.TestCase):
         self.assertEqual(messages(result.stderr),
                          [r'levorant: line 1: "{\"income\":\"100\"}\r{\"income\":\"200\"}" is not a'
                           r' JSON object'])
+
+    def test_one_quoting_rule_and_copies_as_they_came(self):
+        # A field the host writes is quoted by the rule of lines mode's
+        # income_text, from whichever input; a CSV field copied to CSV is kept
+        # as it came, bare or quoted.
+        texts = [" 5", "5 ", "\t5", "5\u0085", "1 000", "a,b", 'say "5"', "5"]
+        lines = run(["--format=csv", "1"] + texts)
+        self.assertEqual((lines.returncode, lines.stderr), (0, b""))
+        expected = [line.split(",")[0] if not line.startswith('"') else line[:line.rindex('",') + 1]
+                    for line in lines.stdout.decode().split("\n")[1:-1]]
+        self.assertEqual(expected, ['" 5"', '"5 "', '"\t5"', '"5\u0085"', "1 000", '"a,b"',
+                                    '"say ""5"""', "5"])
+        jsonl = "".join(json.dumps({"income": t}) + "\n" for t in texts)
+        tsv = "income\n" + "".join(t + "\n" for t in texts if "\t" not in t)
+        for source, table, fields in (("jsonl", jsonl, expected),
+                                      ("tsv", tsv, [f for t, f in zip(texts, expected)
+                                                    if "\t" not in t])):
+            with self.subTest(source=source):
+                result = run([f"--input={source}", "--format=csv", "1"], table.encode())
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                out = result.stdout.decode().split("\n")[1:-1]
+                self.assertEqual([line[:len(f)] for line, f in zip(out, fields)], fields)
+                self.assertEqual(len(out), len(fields))
+        # CSV to CSV: bare blanks stay bare, quoted fields stay quoted.
+        table = 'name,income\n a ,5\n" a ",5\n"b",5\nc ,\t5\n'
+        result = run(["--input=csv", "1"], table.encode())
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual([line.rsplit(",", 3)[0] for line in result.stdout.decode().split("\n")[1:-1]],
+                         [" a ,5", '" a ",5', '"b",5', "c ,\t5"])
 
     def test_named_columns_and_a_clash_of_names(self):
         table = b"tax_dollars,pay,kind\n3,9951,Head\n"

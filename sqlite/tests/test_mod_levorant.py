@@ -9,6 +9,7 @@ Run with an interpreter whose sqlite3 module can load extensions (Debian's
 LEVORANT_SQLITE_SHELL the sqlite3 shell (its tests are skipped without it).
 """
 
+import decimal
 import math
 import os
 import random
@@ -48,8 +49,17 @@ CASES = read_cases()
 
 
 def json_number(amount):
-    """An amount of a sentence as tax_estimate's JSON writes it."""
-    return {"inf": "9e999", "-inf": "-9e999"}.get(amount, amount)
+    """An amount of a sentence as tax_estimate's JSON writes it: an infinity
+    as 1e999, an amount of 2^63 or more in magnitude as its exact digits with
+    an exponent, any other as the sentence shows it."""
+    if amount in ("inf", "-inf"):
+        return amount[:-3] + "1e999"
+    value = decimal.Decimal(amount)
+    if abs(value) < 2**63:
+        return amount
+    sign, digits, exponent = decimal.Context(prec=100).normalize(value).as_tuple()
+    mantissa = str(digits[0]) + ("." + "".join(map(str, digits[1:])) if len(digits) > 1 else "")
+    return "-" * sign + mantissa + "e" + str(len(digits) - 1 + exponent)
 
 
 def single(value):
