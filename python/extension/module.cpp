@@ -202,4 +202,7 @@ PyModuleDef Module = {
 }  // namespace
 }  // namespace levorant_python
 
+// CPython finds the entry of levorant._levorant by this name, which its
+// double underscore reserves only by the letter of the standard.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 PyMODINIT_FUNC PyInit__levorant() { return PyModuleDef_Init(&levorant_python::Module); }
