@@ -5,13 +5,17 @@
 # not grow with the number of lines. Then a table of the same incomes with
 # four columns (id,name,status,income, each row's filing type a number or a
 # name), CSV in and CSV out, per row beside the line (target: at most 2).
+# Last, JSON Lines to CSV of 200 lines of 4,000 keys, each line's keys in
+# another order than the first line's, beside the same table in the first
+# line's order: the columns are found by name in time linear in the keys.
 #
 #   benchmarks/batch_callgrind.sh [BUILD_DIR] [LINES]   (default: out/bench 100000)
 #
 # A line costs the whole run less a run on empty input (start-up and exit);
 # the call costs what callgrind collects inside TaxCalculator (inclusive).
-# Fails (exit 1) when a line costs more than 1.5 times its call, or when
-# more lines make more allocations.
+# Fails (exit 1) when a line costs more than 1.5 times its call, when more
+# lines make more allocations, or when the keys in another order cost more
+# than twice the keys in order.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-out/bench}
@@ -27,6 +31,24 @@ awk -v n="$lines" -f "$here/generate_incomes.awk" >"$work/incomes.txt"
 awk 'BEGIN { split("single,Joint,3,head-of-household", type, ","); print "id,name,status,income" }
   { printf "%d,Person %d,%s,%s\n", NR, NR, type[NR % 4 + 1], $0 }' "$work/incomes.txt" >"$work/table.csv"
 head -n 1 "$work/table.csv" >"$work/header.csv"
+# wide_lines SHUFFLE -> 200 JSON lines of 4,000 keys and an income; with
+# SHUFFLE 1 each line after the first has its keys in an order of its own.
+wide_lines() {
+  awk -v shuffle="$1" 'BEGIN {
+    srand(7); keys = 4000
+    for (k = 1; k <= keys; k++) order[k] = k
+    for (n = 1; n <= 200; n++) {
+      if (shuffle && n > 1) for (k = keys; k > 1; k--) {
+        j = int(rand() * k) + 1; t = order[k]; order[k] = order[j]; order[j] = t
+      }
+      printf "{"
+      for (k = 1; k <= keys; k++) printf "%s\"k%d\":%d", (k == 1 ? "" : ","), order[k], n
+      printf ",\"income\":\"%d\"}\n", n * 100
+    }
+  }'
+}
+wide_lines 0 >"$work/ordered.jsonl"
+wide_lines 1 >"$work/shuffled.jsonl"
 
 # collected INPUT [VALGRIND-OPTION...] -> instructions collected
 collected() {
@@ -61,6 +83,8 @@ csv_total=$(host_collected "$work/incomes.txt" --format=csv 1)
 csv_startup=$(host_collected "$work/empty.txt" --format=csv 1)
 table=$(host_collected "$work/table.csv" --input=csv --filing-column=status)
 table_startup=$(host_collected "$work/header.csv" --input=csv --filing-column=status)
+ordered=$(host_collected "$work/ordered.jsonl" --input=jsonl --format=csv 1)
+shuffled=$(host_collected "$work/shuffled.jsonl" --input=jsonl --format=csv 1)
 few=$(allocations 1000)
 many=$(allocations 10000)
 
@@ -86,6 +110,15 @@ awk -v total="$total" -v startup="$startup" -v table="$table" -v table_startup="
     csv_line, row / csv_line
   printf "%-34s %10.3f   (target: at most 2%s)\n", "ratio row / line", row / line,
     row <= 2 * line ? "" : "; not met" }'
+echo "== tables: JSON Lines to CSV, 200 lines of 4000 keys (instructions for the whole run)"
+awk -v ordered="$ordered" -v shuffled="$shuffled" 'BEGIN {
+  printf "%-34s %14d\n", "keys in the first line'"'"'s order", ordered
+  printf "%-34s %14d\n", "keys in an order of each line'"'"'s", shuffled
+  printf "%-34s %10.3f   (target: at most 2)\n", "ratio", shuffled / ordered
+  exit !(shuffled <= 2 * ordered) }' || {
+  echo "FAIL: JSON Lines with keys in another order cost more than twice the keys in order" >&2
+  status=1
+}
 echo "heap allocations: $few for 1000 lines, $many for 10000 lines"
 if [[ -z $few || $few != "$many" ]]; then
   echo "FAIL: batch mode allocates per line" >&2

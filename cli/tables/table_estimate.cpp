@@ -11,11 +11,12 @@
 #include "levorant.h"
 #include "lines/filing_type_choices.h"
 #include "lines/line_estimate.h"
+#include "tables/json_columns.h"
 
 namespace levorant::cli {
 namespace {
 
-constexpr std::size_t None = static_cast<std::size_t>(-1);
+constexpr std::size_t None = JsonColumns::None;
 
 TableFormat TableFormatOf(RecordFormat format) {
   switch (format) {
@@ -83,7 +84,14 @@ class TableRun {
   // named one is not there (usage_error says so).
   bool SetColumns(const std::vector<std::string>& columns, std::string& usage_error) {
     columns_ = columns;
-    if (!json_) {
+    has_columns_ = true;
+    if (json_) {
+      std::vector<std::string> more{options_.income_column};
+      if (options_.filing_column) more.push_back(*options_.filing_column);
+      json_columns_.emplace(columns_, more);
+      income_ = json_columns_->Named(options_.income_column);
+      if (options_.filing_column) filing_ = json_columns_->Named(*options_.filing_column);
+    } else {
       income_ = ColumnNamed(columns_, options_.income_column);
       if (income_ == None) {
         usage_error = UnknownColumn(options_.income_column, columns_);
@@ -110,8 +118,28 @@ class TableRun {
             "written as \\t, \\n or \\r");
         messages_.EndLine();
       }
+      // The rows before the columns were known, in their places.
+      for (; rows_before_columns_ > 0; --rows_before_columns_) {
+        writer_->WriteRow(TableRow{}, nullptr);
+      }
     }
     return true;
+  }
+
+  bool HasColumns() const { return has_columns_; }
+  bool RowsBeforeColumns() const { return rows_before_columns_ > 0; }
+
+  // A JSON line that is not an object before the first that is one: a bad
+  // row, written in its place once the header is (CSV and TSV out; the
+  // other forms need no header).
+  void RowBeforeColumns(const TableRow& row) {
+    ReportRow(row, "is not a JSON object");
+    if (sentences_) return out_.EndLine();
+    if (options_.format == RecordFormat::Jsonl) {
+      out_.Append(row.text);
+      return out_.EndLine();
+    }
+    ++rows_before_columns_;
   }
 
   // Estimates one row and writes it.
@@ -120,19 +148,12 @@ class TableRun {
   bool Reported() const { return reported_; }
 
  private:
-  // The field of a JSON row under `name`, looked for first where it was in
-  // the last row (hint); None if there is none.
-  std::size_t Key(const TableRow& row, std::string_view name, std::size_t& hint) {
-    if (hint < row.keys.size() && FieldValue(row.keys[hint], key_) == name) return hint;
-    for (std::size_t j = 0; j < row.keys.size(); ++j) {
-      if (FieldValue(row.keys[j], key_) == name) return hint = j;
-    }
-    return None;
-  }
-
   // Starts a report on the row: "levorant: line N: ".
   std::string& Report(const TableRow& row) {
     reported_ = true;
+    return StartMessage(row);
+  }
+  std::string& StartMessage(const TableRow& row) {
     message_ = "levorant: line ";
     message_ += std::to_string(row.line);
     message_ += ": ";
@@ -147,6 +168,16 @@ class TableRun {
     formats::AppendQuoted(row.text, Report(row));
     message_ += ' ';
     message_ += reason;
+    SendReport();
+  }
+
+  // A note on the row: reported as a row without an estimate is, the whole
+  // row quoted and what was made of it, but for input that is well formed,
+  // only easy to misread; it leaves the exit status alone.
+  void NoteRow(const TableRow& row, std::string_view note) {
+    formats::AppendQuoted(row.text, StartMessage(row));
+    message_ += ' ';
+    message_ += note;
     SendReport();
   }
 
@@ -172,7 +203,7 @@ class TableRun {
     }
     const RowChanges changes = writer_->WriteRow(row, numbers);
     if (changes.left_out) {
-      ReportRow(row, "has a key that the first line has not: its value is left out");
+      ReportRow(row, "has a key that the first object has not: its value is left out");
     }
     if (changes.escaped) {
       ReportRow(row,
@@ -225,8 +256,12 @@ class TableRun {
   OutputBuffer& messages_;
   std::vector<std::string> columns_;
   std::optional<TableWriter> writer_;
-  std::size_t income_ = None, filing_ = None;  // the columns of CSV and TSV
-  std::size_t income_hint_ = 0, filing_hint_ = 0;
+  // The places of the income's and the filing type's columns: CSV and TSV
+  // columns, or JsonColumns places.
+  std::size_t income_ = None, filing_ = None;
+  std::optional<JsonColumns> json_columns_;
+  std::size_t rows_before_columns_ = 0;
+  bool has_columns_ = false;
   IncomeDecoder decoder_;
   EstimateTexts texts_;
   std::string value_, key_, message_;
@@ -263,7 +298,14 @@ bool TableRun::Find(TableRow& row, Field*& income, std::int32_t& type) {
       if (DelimitedReader::Unquote(*filing)) row.verbatim = false;
     }
   } else {
-    const std::size_t at = Key(row, options_.income_column, income_hint_);
+    const Field* const twice = json_columns_->Find(row);
+    if (twice != nullptr) {
+      std::string note = "has the key ";
+      formats::AppendQuoted(FieldValue(*twice, key_), note);
+      note += " twice: its last value is taken, as JSON readers take it";
+      NoteRow(row, note);
+    }
+    const std::size_t at = row.column_fields[income_];
     if (at == None) {
       std::string reason = "has no key ";
       formats::AppendQuoted(options_.income_column, reason);
@@ -282,7 +324,7 @@ bool TableRun::Find(TableRow& row, Field*& income, std::int32_t& type) {
       return false;
     }
     if (options_.filing_column) {
-      const std::size_t f = Key(row, *options_.filing_column, filing_hint_);
+      const std::size_t f = row.column_fields[filing_];
       if (f == None) {
         std::string reason = "has no key ";
         formats::AppendQuoted(*options_.filing_column, reason);
@@ -335,9 +377,8 @@ void TableRun::Row(TableRow& row) {
 std::vector<std::string> HeaderColumns(const TableRow& row) {
   std::vector<std::string> columns;
   std::string scratch;
-  const std::vector<Field>& names = row.keys.empty() ? row.fields : row.keys;
-  columns.reserve(names.size());
-  for (const Field& name : names) columns.emplace_back(FieldValue(name, scratch));
+  columns.reserve(row.fields.size());
+  for (const Field& name : row.fields) columns.emplace_back(FieldValue(name, scratch));
   return columns;
 }
 
@@ -348,18 +389,23 @@ TableOutcome EstimateTable(const TableOptions& options, LineReader::Source sourc
   TableRun run(options, out, messages);
   TableRow row;
   if (options.input == TableInput::Jsonl) {
+    // The columns are the keys of the first line that is an object.
     JsonLinesReader reader(source);
-    bool first = true;
     for (;;) {
       const LineReader::Status status = reader.Next(row);
       if (status == LineReader::Status::Error) return TableOutcome::ReadError;
       if (status == LineReader::Status::End || out.Failed()) break;
-      if (first) {
-        first = false;
-        run.SetColumns(HeaderColumns(row), usage_error);
+      if (!run.HasColumns()) {
+        if (row.fault != TableRow::Fault::None) {
+          run.RowBeforeColumns(row);
+          continue;
+        }
+        run.SetColumns(DistinctKeys(row), usage_error);
       }
       run.Row(row);
     }
+    // No object at all: the estimate's columns alone, for the rows read.
+    if (!run.HasColumns() && run.RowsBeforeColumns()) run.SetColumns({}, usage_error);
   } else {
     DelimitedReader reader(source, options.input == TableInput::Csv ? DelimitedReader::Kind::Csv
                                                                     : DelimitedReader::Kind::Tsv);

@@ -336,6 +336,8 @@ LineReader::Status JsonLinesReader::Next(TableRow& row) {
   } while (SkipSpace(line.data(), line.data() + line.size()) == line.data() + line.size());
   row.line = line_;
   row.text = line;
+  row.column_fields.clear();
+  row.other_keys = false;
   row.fault = ParseJsonObject(line, row.keys, row.fields) ? TableRow::Fault::None
                                                           : TableRow::Fault::NotObject;
   if (row.fault != TableRow::Fault::None) row.keys.clear(), row.fields.clear();

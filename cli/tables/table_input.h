@@ -43,6 +43,13 @@ struct TableRow {
   std::vector<Field> fields;
   std::vector<Field> keys;  // JSON Lines: the key of each field (JsonString)
   Fault fault = Fault::None;
+  // JSON Lines: for each column of the table, and then each other name the
+  // run looks for, the number of the field under its key (the last one if
+  // the key is there twice), or JsonColumns::None; and whether the row has
+  // a key that is no column. Set by the table's run (JsonColumns) before
+  // the row is written.
+  std::vector<std::size_t> column_fields;
+  bool other_keys = false;
   // CSV: the text is its fields as the CSV writer writes them again, each
   // quoted field closed and in its quotes, each other one without a quote
   // (nor a line break, which ends it), so the text may be copied as it is.

@@ -216,22 +216,15 @@ RowChanges TableWriter::WriteRow(const TableRow& row, const EstimateNumbers* num
       WriteField(field);
     }
   } else {
-    // JSON Lines in: each column's value under its key, which is most often
-    // the field in the same place.
-    std::vector<bool> used(row.fields.size(), false);
+    // JSON Lines in: each column's value under its key, as the run found it
+    // (none for a line that is not an object).
     for (std::size_t j = 0; j < columns_.size(); ++j) {
       if (written++ > 0) out_.Append(separator);
-      std::size_t at = j;
-      if (at >= row.keys.size() || FieldValue(row.keys[at], scratch_) != columns_[j]) {
-        at = 0;
-        while (at < row.keys.size() && FieldValue(row.keys[at], scratch_) != columns_[j]) ++at;
-      }
-      if (at < row.keys.size()) {
-        used[at] = true;
-        WriteField(row.fields[at]);
-      }
+      const std::size_t at =
+          j < row.column_fields.size() ? row.column_fields[j] : row.fields.size();
+      if (at < row.fields.size()) WriteField(row.fields[at]);
     }
-    if (std::find(used.begin(), used.end(), false) != used.end()) changes_.left_out = true;
+    changes_.left_out = row.other_keys;
   }
   for (; written < columns_.size(); ++written) {
     if (written > 0) out_.Append(separator);

@@ -25,7 +25,7 @@ enum class TableFormat { Csv, Tsv, Jsonl };
 // What writing a row had to change in it, each reported by the caller.
 struct RowChanges {
   bool escaped = false;   // a tab or line break written as \t, \n or \r (TSV out)
-  bool left_out = false;  // a key that the first line has not (JSON Lines in, CSV or TSV out)
+  bool left_out = false;  // a key that the first object has not (JSON Lines in, CSV or TSV out)
 };
 
 class TableWriter {
@@ -43,8 +43,9 @@ class TableWriter {
   // One row: its fields, then the numbers, or empty fields (null in JSON)
   // without numbers. A row of CSV or TSV shorter than the header gets empty
   // fields up to the header's length. JSON Lines in: each field under its
-  // key, the line as it came; a line that is not an object comes out
-  // unchanged in JSON Lines, as empty fields in CSV and TSV. CSV or TSV in,
+  // key (row.column_fields), the line as it came; a line that is not an
+  // object comes out unchanged in JSON Lines, as empty fields in CSV and
+  // TSV. CSV or TSV in,
   // JSON Lines out: each field as a string under its column's name, and a
   // field past the header's columns under its column's number. Returns
   // what had to be changed: a value that TSV cannot hold (a tab or a line

@@ -368,7 +368,7 @@ class Faults(unittest.TestCase):
                          ["x\t5\t5.00\t0.50\t10.00", "x\\ty\t5\t5.00\t0.50\t10.00",
                           "x\t5\t5.00\t0.50\t10.00", "x\\ty\t5\t5.00\t0.50\t10.00"])
         tab = r"holds a tab or a line break, which TSV cannot hold: written as \t, \n or \r"
-        key = "has a key that the first line has not: its value is left out"
+        key = "has a key that the first object has not: its value is left out"
         reports = [re.fullmatch(r'levorant: (line \d+): ".*" (.*)', line).groups()
                    for line in messages(result.stderr)]
         self.assertEqual(reports, [("line 2", tab), ("line 3", key), ("line 4", key), ("line 4", tab)])
@@ -515,6 +515,108 @@ class Faults(unittest.TestCase):
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         self.assertEqual([line.rsplit(",", 3)[0] for line in result.stdout.decode().split("\n")[1:-1]],
                          [" a ,5", '" a ",5', '"b",5', "c ,\t5"])
+
+    def test_json_lines_columns_from_the_first_object(self):
+        # The columns are the keys of the first line that is an object; a
+        # line before it that is not one (Python's json.dumps writes NaN) is a
+        # bad row in its place, and a key that only a later line has is
+        # reported and left out of CSV and TSV (kept in JSON Lines).
+        estimate = {"100": "100.00,10.00,10.00", "200": "200.00,20.00,10.00"}
+        table = ('NaN\n\n[1]\n{"id":1,"income":"100"}\n{"id":2,"income":"200","extra":5}\n')
+        not_object = ['levorant: line 1: "NaN" is not a JSON object',
+                      'levorant: line 3: "[1]" is not a JSON object']
+        left_out = [r'levorant: line 5: "{\"id\":2,\"income\":\"200\",\"extra\":5}" has a key that'
+                    r' the first object has not: its value is left out']
+        cases = [
+            ("csv", "id,income,income_dollars,tax_dollars,rate_percent\n,,,,\n,,,,\n"
+             f"1,100,{estimate['100']}\n2,200,{estimate['200']}\n", not_object + left_out),
+            ("tsv", "id\tincome\tincome_dollars\ttax_dollars\trate_percent\n\t\t\t\t\n\t\t\t\t\n"
+             f"1\t100\t{estimate['100']}\n2\t200\t{estimate['200']}\n".replace(",", "\t"),
+             not_object + left_out),
+            ("jsonl", 'NaN\n[1]\n{"id":1,"income":"100","income_dollars":100.00,"tax_dollars":10.00,'
+             '"rate_percent":10.00}\n{"id":2,"income":"200","extra":5,"income_dollars":200.00,'
+             '"tax_dollars":20.00,"rate_percent":10.00}\n', not_object),
+        ]
+        for form, output, reports in cases:
+            with self.subTest(form=form):
+                result = run(["--input=jsonl", f"--format={form}", "1"], table.encode())
+                self.assertEqual(result.stdout.decode(), output)
+                self.assertEqual(messages(result.stderr), reports)
+                self.assertEqual(result.returncode, 1)
+        result = run(["--input=jsonl", "--format=sentence", "1"], table.encode())
+        self.assertEqual([SENTENCE.fullmatch(line).group(1) if line else ""
+                          for line in result.stdout.decode().split("\n")[:-1]],
+                         ["", "", "100.00", "200.00"])
+        # No object at all: the estimate's columns alone, a row for each line.
+        result = run(["--input=jsonl", "--format=csv", "1"], b'[1]\n"x"\n')
+        self.assertEqual((result.returncode, result.stdout.decode()),
+                         (1, "income_dollars,tax_dollars,rate_percent\n,,\n,,\n"))
+
+    def test_json_lines_a_key_twice_is_a_note_and_the_last_value_counts(self):
+        # As Python's json (and every JSON reader) takes an object: the last
+        # value under a key. Each such line gets a note, which leaves the
+        # status alone; the first line's keys are its columns once each.
+        # A key twice inside a value is the value's own.
+        lines = ['{"id":1,"n":{"a":4,"a":5},"id":0,"income":"100"}',
+                 '{"id":2,"income":"5","income":"200"}', '{"income":"50","id":3}',
+                 '{"\\u0069d":6,"income":"7","id":8}']
+        table = "".join(line + "\n" for line in lines).encode()
+        notes = [f'levorant: line {n}: "{json.dumps(line)[1:-1]}" has the key "{key}" twice: its last'
+                 ' value is taken, as JSON readers take it'
+                 for n, line, key in ((1, lines[0], "id"), (2, lines[1], "income"), (4, lines[3], "id"))]
+        for form in ("csv", "jsonl"):
+            with self.subTest(form=form):
+                result = run(["--input=jsonl", f"--format={form}", "1"], table)
+                self.assertEqual((result.returncode, messages(result.stderr)), (0, notes))
+                rows = read_output(form, result.stdout)
+                if form == "csv":
+                    self.assertEqual(rows[0], ["id", "n", "income"] + ESTIMATE)
+                    rows = [dict(zip(rows[0], row)) for row in rows[1:]]
+                self.assertEqual(len(rows), len(lines))
+                for line, row in zip(lines, rows):
+                    expected = json.loads(line)
+                    self.assertEqual(str(row["id"]), str(expected["id"]))
+                    self.assertEqual(tuple(json_amount(row[key]) for key in ESTIMATE),
+                                     oracle("1", expected["income"]))
+        # A key twice among those the first object has not: said too.
+        result = run(["--input=jsonl", "--format=csv", "1"],
+                     b'{"income":"1"}\n{"x":1,"income":"2","x":2}\n')
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual([re.sub(r'^levorant: line 2: "(?:[^"\\]|\\.)*" ', "", m)
+                          for m in messages(result.stderr)],
+                         ['has the key "x" twice: its last value is taken, as JSON readers take it',
+                          "has a key that the first object has not: its value is left out"])
+
+    def test_json_lines_keys_in_any_order(self):
+        # The columns found by name whatever the order of a line's keys, a
+        # key written with escapes included: the same table as with the
+        # first line's order.
+        rng = random.Random(25)
+        names = [f"k{i}" for i in range(60)] + ["income", "type"]
+        rows = [{name: f"{name}-{n}" for name in names} for n in range(40)]
+        for n, row in enumerate(rows):
+            row["income"], row["type"] = str(1000 * n), rng.choice(["single", "joint", "3"])
+
+        def line(row, shuffle):
+            keys = list(row)
+            if shuffle:
+                rng.shuffle(keys)
+            return "{" + ",".join(
+                json.dumps(key if not shuffle or rng.random() < 0.8 else key, ensure_ascii=True)
+                .replace("k", "\\u006b" if shuffle and rng.random() < 0.2 else "k")
+                + ":" + json.dumps(row[key]) for key in keys) + "}\n"
+
+        ordered = "".join(line(row, False) for row in rows).encode()
+        shuffled = line(rows[0], False) + "".join(line(row, True) for row in rows[1:])
+        expected = run(["--input=jsonl", "--format=csv", "--filing-column=type"], ordered)
+        self.assertEqual((expected.returncode, expected.stderr), (0, b""))
+        got = run(["--input=jsonl", "--format=csv", "--filing-column=type"], shuffled.encode())
+        self.assertEqual((got.returncode, got.stderr), (0, b""))
+        self.assertEqual(got.stdout, expected.stdout)
+        table = read_output("csv", got.stdout)
+        self.assertEqual(table[0], names + ESTIMATE)
+        self.assertEqual([tuple(row[-3:]) for row in table[1:]],
+                         [oracle(row["type"], row["income"]) for row in rows])
 
     def test_named_columns_and_a_clash_of_names(self):
         table = b"tax_dollars,pay,kind\n3,9951,Head\n"
