@@ -142,6 +142,20 @@ class MissingValuesTest(unittest.TestCase):
             estimate_many(pandas.Series([True, None], dtype="boolean"), [1, 2])
 
     @unittest.skipIf(pandas is None, "pandas is not installed")
+    def test_pandas_na_as_one_value(self):
+        # pandas.NA is no income, as None is; as a filing type it is none.
+        from levorant import tax_calculator
+
+        self.assertEqual(tax_calculator(1, pandas.NA), tax_calculator(1, None))
+        self.assertEqual(tax_calculator(1, pandas.NA), "No yearly income was given.")
+        self.assertTrue(all(math.isnan(value) for value in estimate(1, pandas.NA)))
+        for call in (tax_calculator, estimate):
+            with self.assertRaisesRegex(TypeError, "filing_type must be an integer or a filing type name, not NAType"):
+                call(pandas.NA, "1")
+        with self.assertRaisesRegex(TypeError, "filing_types must be an integer, a filing type name or a sequence"):
+            estimate_many(pandas.NA, ["1"])
+
+    @unittest.skipIf(pandas is None, "pandas is not installed")
     def test_a_filing_type_column_with_a_blank_from_read_csv(self):
         table = pandas.read_csv(io.StringIO("status,income\n1,100000\n,200000\n4,300000\n9,1\n2,\n"))
         self.assertEqual(str(table["status"].dtype), "float64")  # the blank made the column float
