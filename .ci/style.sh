@@ -17,5 +17,5 @@ if ! clang-format-14 --dry-run --Werror "${sources[@]}"; then
 fi
 
 echo "== style: the include graph"
-python3 scripts/include_graph_test.py
-python3 scripts/include_graph.py
+/usr/bin/python3 scripts/include_graph_test.py
+/usr/bin/python3 scripts/include_graph.py

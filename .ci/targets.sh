@@ -48,7 +48,7 @@ run_target portable "native build on the portable fallbacks of the compiler buil
 # .ci/javascript.sh's).
 generate_incomes() {
   local bounds
-  bounds=$(python3 tests/data/make_cases.py --bounds)
+  bounds=$(/usr/bin/python3 tests/data/make_cases.py --bounds)
   awk -v bounds="$bounds" 'BEGIN {
     n = split(bounds, bounds_list, " ")
     for (i = 1; i <= n; ++i) {
