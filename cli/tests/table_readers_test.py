@@ -27,6 +27,9 @@ TIMEOUT = 300
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "data"))
 import make_cases  # noqa: E402  (the independent oracle)
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import docs_example  # noqa: E402
+
 try:
     import pandas
 except ImportError:  # not a run-time need of the project: Debian's python3-pandas
@@ -193,6 +196,36 @@ class Readers(unittest.TestCase):
                     self.assertTrue(math.isclose(seen["sums"][name]["total"], self.finite_sum(k),
                                                  rel_tol=1e-12))
                     self.assertEqual(seen["sums"][name]["infinite"], self.infinite(k))
+
+
+@unittest.skipIf(pandas is None, "pandas is not installed (Debian package python3-pandas)")
+class DocsPandasExample(unittest.TestCase):
+    def test_the_page_reads_a_file_that_a_command_shown_writes(self):
+        # docs/command-line.md: the worked table's commands run by the shell
+        # in a folder of their own, then the pandas session shows what the
+        # page shows, on the file one of those commands wrote.
+        commands = docs_example.worked_example()
+        folder = os.path.join(WORK_DIR, "docs_example")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "people.csv"), "w", encoding="utf-8", newline="") as f:
+            f.write("".join(line + "\n" for line in commands[0][1]))
+        env = dict(os.environ, PATH=os.path.dirname(os.path.abspath(LEVORANT)) + os.pathsep
+                   + os.environ.get("PATH", ""))
+        for command, _ in commands[1:]:
+            if command != "echo $?":
+                subprocess.run(["bash", "-c", command], cwd=folder, env=env, check=False,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=TIMEOUT)
+        names = {}
+        cwd = os.getcwd()
+        os.chdir(folder)
+        try:
+            for statement, shown in docs_example.pandas_session():
+                if shown is None:
+                    exec(statement, names)  # noqa: S102 (the page's own statements)
+                else:
+                    self.assertEqual(repr(eval(statement, names)), shown)  # noqa: S307
+        finally:
+            os.chdir(cwd)
 
 
 if __name__ == "__main__":

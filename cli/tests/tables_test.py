@@ -19,8 +19,10 @@ import random
 import re
 import subprocess
 import sys
+import tempfile
 import unittest
 
+import docs_example
 from host_run import run_host
 
 _parser = argparse.ArgumentParser()
@@ -638,6 +640,35 @@ def shared_cases():
         if 1 <= case.filing_type <= 4 and text is not None:
             rows.append((str(case.filing_type), text, SENTENCE.fullmatch(case.sentence).groups()))
     return rows
+
+
+@unittest.skipIf(EMULATOR, "the shell runs the native levorant")
+class DocsExample(unittest.TestCase):
+    """The worked table of docs/command-line.md is what the host does: each
+    command run by the shell, in a folder of its own, shows the output the
+    page shows (standard output, then standard error), and the file that the
+    page's pandas example reads is one that a command shown writes."""
+
+    def test_each_command_shows_what_the_page_shows(self):
+        commands = docs_example.worked_example()
+        self.assertEqual(commands[0][0], "cat people.csv")
+        env = dict(os.environ, PATH=os.path.dirname(os.path.abspath(LEVORANT)) + os.pathsep
+                   + os.environ.get("PATH", ""))
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "people.csv"), "w", encoding="utf-8", newline="") as f:
+                f.write("".join(line + "\n" for line in commands[0][1]))
+            status = 0
+            for command, shown in commands[1:]:
+                with self.subTest(command=command):
+                    if command == "echo $?":
+                        got = [str(status)]
+                    else:
+                        result = subprocess.run(["bash", "-c", command], cwd=folder, env=env,
+                                                capture_output=True, check=False)
+                        status = result.returncode
+                        got = (result.stdout + result.stderr).decode().split("\n")[:-1]
+                    self.assertEqual(got, shown)
+            self.assertTrue(os.path.exists(os.path.join(folder, "estimates.csv")))
 
 
 class SharedCases(unittest.TestCase):
