@@ -66,9 +66,13 @@ QUERIES = [
 ]
 FORCED = ("SET parallel_setup_cost = 0; SET parallel_tuple_cost = 0;"
           " SET min_parallel_table_scan_size = 0; SET parallel_leader_participation = off;")
-# Serial, and four workers doing all the work (the leader takes no part).
+# Serial, and four workers doing all the work (the leader takes no part),
+# with the server's defaults, under which PostgreSQL compiles a query that
+# it estimates costly (the CASE over 10 M rows) with LLVM; and serial
+# without that.
 PLANS = {"serial": "SET max_parallel_workers_per_gather = 0;",
-         "4 workers": FORCED + " SET max_parallel_workers_per_gather = 4;"}
+         "4 workers": FORCED + " SET max_parallel_workers_per_gather = 4;",
+         "serial, jit off": "SET max_parallel_workers_per_gather = 0; SET jit = off;"}
 
 
 def execution_ms(settings, query):
@@ -97,12 +101,13 @@ def measure(rows):
                 ms = execution_ms(settings, query)
                 best[name, plan] = min(ms, best.get((name, plan), ms))
     print("\nrows: %d; best of %d runs, execution time in ms, and ÷ the CASE named" % (rows, RUNS))
-    print("| query | against | serial ms | 4 workers ms | serial ÷ CASE | 4 workers ÷ CASE |")
-    print("|---|---|---:|---:|---:|---:|")
+    print("| query | against | " + " | ".join(p + " ms" for p in PLANS) + " | "
+          + " | ".join(p + " ÷ CASE" for p in PLANS) + " |")
+    print("|---|---|" + "---:|" * (2 * len(PLANS)))
     for name, _query, against in queries:
+        times = ["%.0f" % best[name, p] for p in PLANS]
         ratios = ["%.2f" % (best[name, p] / best[against, p]) if against else "1" for p in PLANS]
-        print("| %s | %s | %.0f | %.0f | %s | %s |" % (name, against or "", best[name, "serial"],
-                                                      best[name, "4 workers"], ratios[0], ratios[1]))
+        print("| %s | %s | %s | %s |" % (name, against or "", " | ".join(times), " | ".join(ratios)))
 
 
 def main(counts):

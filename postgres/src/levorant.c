@@ -125,13 +125,12 @@ static bool is_estimate_row(TupleDesc descriptor) {
   return true;
 }
 
-/* The row type's descriptor, looked up once per call site and kept with
- * the function's call information. */
+/* The row type's descriptor, looked up at a call site's first call and
+ * kept with the function's call information (estimate_row). */
 static TupleDesc estimate_descriptor(FunctionCallInfo fcinfo) {
-  TupleDesc descriptor = (TupleDesc)fcinfo->flinfo->fn_extra;
+  TupleDesc descriptor;
   MemoryContext caller;
 
-  if (descriptor != NULL) return descriptor;
   caller = MemoryContextSwitchTo(fcinfo->flinfo->fn_mcxt);
   if (get_call_result_type(fcinfo, NULL, &descriptor) != TYPEFUNC_COMPOSITE)
     elog(ERROR, "levorant: tax_estimate must return a row type");
@@ -151,10 +150,11 @@ static TupleDesc estimate_descriptor(FunctionCallInfo fcinfo) {
 
 /* The estimate as a levorant_estimate row. */
 static Datum estimate_row(FunctionCallInfo fcinfo, LevorantEstimate estimate) {
-  TupleDesc descriptor = estimate_descriptor(fcinfo);
+  TupleDesc descriptor = (TupleDesc)fcinfo->flinfo->fn_extra;
   Datum values[ESTIMATE_ATTRIBUTES];
   bool nulls[ESTIMATE_ATTRIBUTES] = {false, false, false};
 
+  if (descriptor == NULL) descriptor = estimate_descriptor(fcinfo);
   values[0] = Float4GetDatum(estimate.income);
   values[1] = Float4GetDatum(estimate.tax);
   values[2] = Float4GetDatum(estimate.rate_percent);

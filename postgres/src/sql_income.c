@@ -112,10 +112,10 @@ static void income_from_cstring(SqlIncome* income, const char* ascii) {
 }
 
 void sql_income_from_numeric(SqlIncome* income, Numeric value) {
-  char* digits = DatumGetCString(DirectFunctionCall1(numeric_out, NumericGetDatum(value)));
-
-  income_from_cstring(income, digits);
-  pfree(digits);
+  /* numeric_out's text is left to the memory of the call, which the
+   * executor resets with each row. */
+  income_from_cstring(income,
+                      DatumGetCString(DirectFunctionCall1(numeric_out, NumericGetDatum(value))));
 }
 
 void sql_income_from_float8(SqlIncome* income, float8 value) {
