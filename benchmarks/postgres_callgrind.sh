@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Where the instructions of one row go (a profile, not a test): callgrind
 # counts a single-user PostgreSQL backend running each query below over ROWS
-# rows (100000 by default) of the table that benchmarks/postgres_speed.py
+# rows (20000 by default) of the table that benchmarks/postgres_speed.py
 # makes, and splits each row's instructions into the extension's share (the
 # SQL function's entry point, inclusive: reading the income, the estimate,
 # the result) and PostgreSQL's (the scan, the call through fmgr, the
@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v valgrind >/dev/null || { echo "postgres_callgrind.sh: valgrind is not installed" >&2; exit 2; }
-rows=${1:-100000}
+rows=${1:-20000}
 source postgres/test/server.sh
 /usr/bin/python3 benchmarks/postgres_speed.py --table-only "$rows"
 
