@@ -289,6 +289,42 @@ class Generated(unittest.TestCase):
                 self.assertEqual(result.returncode, 1 if bad else 0, result.stderr)
                 self.assertEqual(result.stdout.decode(), "".join(expected))
 
+    def test_csv_records_as_pythons_csv_reads_them(self):
+        # Python's csv as the reference for the records of well-formed CSV:
+        # fields bare or quoted (holding commas, quotes and line breaks of
+        # every kind), lines ending with LF, CRLF or a lone CR, blank lines.
+        # Each record the reference reads (a blank line is none) is a row of
+        # the same values, in order.
+        rng = random.Random(26)
+
+        def field():
+            if rng.random() < 0.5:
+                return "".join(rng.choice("ab é") for _ in range(rng.randrange(0, 4)))
+            value = "".join(rng.choice(["a", ",", '"', "\r", "\n", "\r\n", " "])
+                            for _ in range(rng.randrange(0, 5)))
+            return '"' + value.replace('"', '""') + '"'
+
+        for trial in range(TRIALS * 4):
+            text = "a,b,income\n"
+            for _ in range(rng.randrange(1, 60)):
+                if rng.random() < 0.15:
+                    text += rng.choice(["\n", "\r\n"]) if not text.endswith("\r") else "\r"
+                    continue
+                fields = [field() for _ in range(rng.randrange(1, 5))]
+                if fields == [""]:
+                    fields = ["x"]
+                text += ",".join(fields) + rng.choice(["\n", "\r\n", "\r"])
+                if text.endswith("\r") and rng.random() < 0.3:
+                    text = text[:-1]  # the last record without its line end
+                    break
+            expected = [row for row in csv.reader(io.StringIO(text, newline=""))][1:]
+            expected = [row for row in expected if row]
+            with self.subTest(trial=trial, text=text):
+                result = run(["--input=csv", "--format=jsonl", "1"], text.encode())
+                got = [list(json.loads(line).values())[:-3]
+                       for line in result.stdout.decode().split("\n")[:-1]]
+                self.assertEqual(got, expected)
+
     def test_json_lines_of_every_kind(self):
         rng = random.Random(20)
         for trial in range(TRIALS):
