@@ -111,12 +111,30 @@ class TableRun {
                       : options_.input == TableInput::Tsv ? TableFormat::Tsv
                                                           : TableFormat::Csv,
                       columns_, out_);
-      if (!writer_->WriteHeader()) {
+      const RowChanges changes = writer_->WriteHeader();
+      if (changes.escaped) {
         reported_ = true;
         messages_.Append(
             "levorant: line 1: the header holds a tab or a line break, which TSV cannot hold: "
             "written as \\t, \\n or \\r");
         messages_.EndLine();
+      }
+      // Notes: well formed, but easy to misread.
+      if (changes.replaced) {
+        message_ =
+            "levorant: line 1: the header holds bytes that are not UTF-8: written in JSON "
+            "as U+FFFD";
+        SendReport();
+      }
+      for (const auto& [name, renamed] : writer_->RenamedColumns()) {
+        message_ = "levorant: line 1: the header has the name ";
+        formats::AppendQuoted(name, message_);
+        message_ += " twice";
+        if (options_.format == RecordFormat::Jsonl) {
+          message_ += ": the second is the key ";
+          formats::AppendQuoted(renamed, message_);
+        }
+        SendReport();
       }
       // The rows before the columns were known, in their places.
       for (; rows_before_columns_ > 0; --rows_before_columns_) {
@@ -208,6 +226,16 @@ class TableRun {
     if (changes.escaped) {
       ReportRow(row,
                 "holds a tab or a line break, which TSV cannot hold: written as \\t, \\n or \\r");
+    }
+    if (changes.replaced) NoteRow(row, "holds bytes that are not UTF-8: written in JSON as U+FFFD");
+    if (changes.renamed) {
+      for (const RenamedKey& renamed : writer_->Renamed()) {
+        std::string note = "has the key ";
+        formats::AppendQuoted(renamed.from, note);
+        note += ", named as a column of the estimate: its value is kept under the key ";
+        formats::AppendQuoted(renamed.to, note);
+        NoteRow(row, note);
+      }
     }
   }
 

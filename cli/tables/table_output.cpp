@@ -5,6 +5,7 @@
 
 #include "formats/delimited_fields.h"
 #include "formats/json_values.h"
+#include "formats/utf8_characters.h"
 
 namespace levorant::cli {
 namespace {
@@ -19,6 +20,43 @@ struct StringSink {
 template <typename Sink>
 bool AppendJsonStringTo(std::string_view text, Sink& out) {
   return formats::AppendJsonString(text.data(), text.size(), out);
+}
+
+// Appends text (UTF-8, possibly ill-formed) with each ill-formed sequence
+// (per maximal subpart) as U+FFFD; returns whether there was one.
+bool AppendWellFormed(std::string_view text, OutputBuffer& out) {
+  if (formats::IsWellFormedUtf8(text)) {
+    out.Append(text);
+    return false;
+  }
+  std::size_t run = 0;
+  char32_t c = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    if (formats::NextCharacter(text, i, c)) continue;
+    out.Append(text.substr(run, start - run));
+    out.Append("\xEF\xBF\xBD");  // U+FFFD
+    run = i;
+  }
+  out.Append(text.substr(run));
+  return true;
+}
+
+// name with "_1" appended, or "_2" and so on: the first that `taken` says is
+// free.
+template <typename Taken>
+std::string FreeName(std::string_view name, const Taken& taken) {
+  std::string free;
+  for (unsigned n = 1;; ++n) {
+    free.assign(name);
+    free += '_';
+    free += std::to_string(n);
+    if (!taken(free)) return free;
+  }
 }
 
 // Whether a field copied as it came (CSV to CSV) must still be quoted to be
@@ -53,23 +91,43 @@ TableWriter::TableWriter(TableFormat format, TableFormat input,
       estimate_names_(EstimateColumnNames(columns)),
       out_(out),
       whole_rows_(input == format && format != TableFormat::Jsonl) {
+  // A name that the header has twice: the second and later ones take a
+  // suffix in JSON, so that no object has a key twice.
+  std::vector<std::string> names;
+  const auto taken = [&](const std::string& name) {
+    return std::find(columns_.begin(), columns_.end(), name) != columns_.end() ||
+           std::find(names.begin(), names.end(), name) != names.end();
+  };
+  for (const std::string& column : columns_) {
+    const bool twice = std::find(names.begin(), names.end(), column) != names.end();
+    if (twice) renamed_columns_.emplace_back(column, FreeName(column, taken));
+    names.push_back(twice ? renamed_columns_.back().second : column);
+  }
+  if (!renamed_columns_.empty()) {
+    // The estimate's names are chosen against the suffixed ones too.
+    std::vector<std::string> all = columns_;
+    for (const auto& renamed : renamed_columns_) all.push_back(renamed.second);
+    estimate_names_ = EstimateColumnNames(all);
+  }
   for (std::size_t k = 0; k < estimate_names_.size(); ++k) {
+    json_estimate_keys_[k].clear();
     StringSink sink{json_estimate_keys_[k]};
     sink.Append(',');
     AppendJsonStringTo(estimate_names_[k], sink);
     sink.Append(':');
   }
-  for (const std::string& column : columns_) {
+  for (const std::string& name : names) {
     json_keys_.emplace_back();
     StringSink sink{json_keys_.back()};
-    AppendJsonStringTo(column, sink);
+    if (AppendJsonStringTo(name, sink)) header_replaced_ = true;
     sink.Append(':');
   }
 }
 
-bool TableWriter::WriteHeader() {
-  if (format_ == TableFormat::Jsonl) return true;
+RowChanges TableWriter::WriteHeader() {
   changes_ = {};
+  changes_.replaced = header_replaced_;
+  if (format_ == TableFormat::Jsonl) return changes_;
   const char separator = format_ == TableFormat::Csv ? ',' : '\t';
   bool first = true;
   for (const std::string& column : columns_) {
@@ -87,7 +145,7 @@ bool TableWriter::WriteHeader() {
     WriteValue(name);
   }
   out_.EndLine();
-  return !changes_.escaped;
+  return changes_;
 }
 
 void TableWriter::WriteValue(std::string_view value) {
@@ -190,6 +248,21 @@ bool TableWriter::WriteWhole(std::string_view text, const EstimateNumbers& numbe
   return true;
 }
 
+void TableWriter::WriteSurplus(const TableRow& row, std::size_t from) {
+  // The field's text as it stands in the row (a quoted one from its opening
+  // quote) up to the row's end: the input's own text, separators and quotes
+  // included.
+  const Field& field = row.fields[from];
+  const char* start = field.text.data();
+  if (field.form == FieldForm::Quoted) --start;
+  const std::string_view rest(start,
+                              static_cast<std::size_t>(row.text.data() + row.text.size() - start));
+  if (format_ == TableFormat::Csv) return formats::AppendCsvQuoted(rest.data(), rest.size(), out_);
+  // TSV: its tabs and line breaks as \t, \n and \r, as any TSV field's; the
+  // row is reported for its fields already.
+  formats::AppendTsvField(rest.data(), rest.size(), out_);
+}
+
 RowChanges TableWriter::WriteRow(const TableRow& row, const EstimateNumbers* numbers) {
   // The common row first: one that stays as it came (see below), whole, with
   // its numbers.
@@ -205,7 +278,16 @@ RowChanges TableWriter::WriteRow(const TableRow& row, const EstimateNumbers* num
   }
   const char separator = format_ == TableFormat::Csv ? ',' : '\t';
   std::size_t written = 0;
-  if (input_ == format_ && (format_ == TableFormat::Tsv || row.verbatim)) {
+  if (input_ != TableFormat::Jsonl && !columns_.empty() && row.fields.size() > columns_.size()) {
+    // More fields than the header: the fields before the last column as
+    // they are, and the rest, with their separators, as the last column.
+    for (; written + 1 < columns_.size(); ++written) {
+      if (written > 0) out_.Append(separator);
+      WriteField(row.fields[written]);
+    }
+    if (written > 0) out_.Append(separator);
+    WriteSurplus(row, written++);
+  } else if (input_ == format_ && (format_ == TableFormat::Tsv || row.verbatim)) {
     // The row as it came: TSV has nothing to change, and a verbatim CSV row
     // neither (a quoted field stays quoted as it came).
     written = row.fields.size();
@@ -235,14 +317,49 @@ RowChanges TableWriter::WriteRow(const TableRow& row, const EstimateNumbers* num
 }
 
 void TableWriter::WriteJsonRow(const TableRow& row, const EstimateNumbers* numbers) {
-  if (row.fault == TableRow::Fault::NotObject) return out_.Append(row.text);
+  if (row.fault == TableRow::Fault::NotObject) {
+    if (AppendWellFormed(row.text, out_)) changes_.replaced = true;
+    return;
+  }
   if (input_ == TableFormat::Jsonl) {
     // The object as it came, the estimate's members added before its
-    // closing brace.
+    // closing brace; a key named as an estimate's member is given another
+    // name, so that no object has a key twice.
     std::string_view text = row.text;
     while (!text.empty() && text.back() != '}') text.remove_suffix(1);
     text.remove_suffix(1);
-    out_.Append(text);
+    renamed_.clear();
+    for (const Field& key : row.keys) {
+      const std::string_view name = FieldValue(key, scratch_);
+      if (std::find(estimate_names_.begin(), estimate_names_.end(), name) ==
+          estimate_names_.end()) {
+        continue;
+      }
+      const auto taken = [&](const std::string& candidate) {
+        if (std::find(estimate_names_.begin(), estimate_names_.end(), candidate) !=
+            estimate_names_.end()) {
+          return true;
+        }
+        std::string other;
+        for (const Field& k : row.keys) {
+          if (FieldValue(k, other) == candidate) return true;
+        }
+        return false;
+      };
+      const std::string free = FreeName(name, taken);
+      // The key's text in its quotes, replaced by the free name's.
+      const std::size_t start = static_cast<std::size_t>(key.text.data() - 1 - text.data());
+      const std::size_t size = key.text.size() + 2;
+      renamed_.push_back(RenamedKey{std::string(name), free, start, size});
+    }
+    std::size_t at = 0;
+    for (const RenamedKey& renamed : renamed_) {
+      if (AppendWellFormed(text.substr(at, renamed.start - at), out_)) changes_.replaced = true;
+      AppendJsonStringTo(renamed.to, out_);
+      at = renamed.start + renamed.size;
+    }
+    if (AppendWellFormed(text.substr(at), out_)) changes_.replaced = true;
+    changes_.renamed = !renamed_.empty();
     WriteNumbers(numbers, row.fields.empty());
     out_.Append('}');
     return;
@@ -257,7 +374,7 @@ void TableWriter::WriteJsonRow(const TableRow& row, const EstimateNumbers* numbe
       out_.Append(std::to_string(j + 1));
       out_.Append("\":");
     }
-    AppendJsonStringTo(FieldValue(row.fields[j], scratch_), out_);
+    if (AppendJsonStringTo(FieldValue(row.fields[j], scratch_), out_)) changes_.replaced = true;
   }
   WriteNumbers(numbers, row.fields.empty());
   out_.Append('}');

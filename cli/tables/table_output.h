@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lines/record_formats.h"
@@ -26,6 +27,15 @@ enum class TableFormat { Csv, Tsv, Jsonl };
 struct RowChanges {
   bool escaped = false;   // a tab or line break written as \t, \n or \r (TSV out)
   bool left_out = false;  // a key that the first object has not (JSON Lines in, CSV or TSV out)
+  bool replaced = false;  // bytes that are not UTF-8 written as U+FFFD (JSON Lines out)
+  bool renamed = false;   // a key named as an estimate's member, renamed (TableWriter::Renamed)
+};
+
+// A key of a JSON line that an estimate's member has, and the name it was
+// given instead; where its text (in quotes) stands in the line.
+struct RenamedKey {
+  std::string from, to;
+  std::size_t start = 0, size = 0;
 };
 
 class TableWriter {
@@ -37,18 +47,37 @@ class TableWriter {
               OutputBuffer& out);
 
   // The header line of CSV and TSV: the columns, then the estimate's.
-  // (False when a name had to be changed, as for WriteRow.)
-  bool WriteHeader();
+  // Returns what had to be changed, as WriteRow does (JSON Lines out: a
+  // name's bytes that are not UTF-8, as U+FFFD in every line's keys).
+  RowChanges WriteHeader();
+
+  // The header's names that it has twice, each with the name it has in
+  // JSON Lines out, where a name once used takes "_1" (or the first free
+  // number) after it, as an estimate's column does. CSV and TSV out keep
+  // the header as it came.
+  const std::vector<std::pair<std::string, std::string>>& RenamedColumns() const {
+    return renamed_columns_;
+  }
+
+  // The keys of the last row that WriteRow renamed (RowChanges::renamed):
+  // JSON Lines in and out, a key named as an estimate's member, given the
+  // name with "_1" (or the first free number) after it that neither the
+  // line nor the estimate has. The estimate's member names stay as the
+  // first line fixed them, one column for every reader.
+  const std::vector<RenamedKey>& Renamed() const { return renamed_; }
 
   // One row: its fields, then the numbers, or empty fields (null in JSON)
   // without numbers. A row of CSV or TSV shorter than the header gets empty
-  // fields up to the header's length. JSON Lines in: each field under its
-  // key (row.column_fields), the line as it came; a line that is not an
-  // object comes out unchanged in JSON Lines, as empty fields in CSV and
-  // TSV. CSV or TSV in,
-  // JSON Lines out: each field as a string under its column's name, and a
-  // field past the header's columns under its column's number. Returns
-  // what had to be changed: a value that TSV cannot hold (a tab or a line
+  // fields up to the header's length; a longer one has its fields from the
+  // header's last column on, as they stand with their separators, as that
+  // column (WriteSurplus). JSON Lines in: each field under its key
+  // (row.column_fields), the line as it came (in JSON Lines out, ill-formed
+  // UTF-8 as U+FFFD and a key named as an estimate's member renamed:
+  // Renamed); a line that is not an object comes out unchanged in JSON
+  // Lines, as empty fields in CSV and TSV. CSV or TSV in, JSON Lines out:
+  // each field as a string under its column's name, and a field past the
+  // header's columns under its column's number. Returns what had to be
+  // changed: a value that TSV cannot hold (a tab or a line
   // break, each written as \t, \n or \r), a key of a JSON line that has no
   // column (its value is left out).
   RowChanges WriteRow(const TableRow& row, const EstimateNumbers* numbers);
@@ -63,6 +92,9 @@ class TableWriter {
   // first when `first`.
   void WriteNumbers(const EstimateNumbers* numbers, bool first);
   void WriteJsonRow(const TableRow& row, const EstimateNumbers* numbers);
+  // A row's field `from` and all after it, with their separators, as one
+  // field: quoted in CSV, its tabs and line breaks escaped in TSV.
+  void WriteSurplus(const TableRow& row, std::size_t from);
 
   TableFormat format_;
   TableFormat input_;
@@ -74,6 +106,9 @@ class TableWriter {
   std::string scratch_;
   bool whole_rows_;     // CSV or TSV in the form it came in: a row may be copied whole
   RowChanges changes_;  // of the row (or header) being written
+  std::vector<std::pair<std::string, std::string>> renamed_columns_;
+  std::vector<RenamedKey> renamed_;
+  bool header_replaced_ = false;  // a name's bytes that are not UTF-8 (JSON Lines out)
 };
 
 }  // namespace levorant::cli

@@ -153,6 +153,72 @@ class Readers(unittest.TestCase):
                     # them is exact.
                     self.assertEqual(frame[name].tolist(), [float(a[k]) for a in oracle])
 
+    def wide_tables(self):
+        """CSV and TSV outputs of a table whose rows 3 and 5 have more fields
+        than its header, with the fields that the wide rows' last column
+        must hold."""
+        tables = {"csv": 'id,name,income\n1,a,100\n2,b,200,"x,y",z\n3,c,300\n4,d,400,5\n',
+                  "tsv": "id\tname\tincome\n1\ta\t100\n2\tb\t200\tx,y\tz\n3\tc\t300\n"
+                         "4\td\t400\t5\n"}
+        last = {"csv": ['200,"x,y",z', "400,5"], "tsv": ["200\\tx,y\\tz", "400\\t5"]}
+        files = {}
+        for form, table in tables.items():
+            result = subprocess.run([LEVORANT, f"--input={form}", "1"], input=table.encode(),
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+            self.assertEqual(result.returncode, 1)  # the wide rows are bad rows
+            path = os.path.join(WORK_DIR, "wide." + form)
+            with open(path, "wb") as f:
+                f.write(result.stdout)
+            files[form] = path
+        return files, last
+
+    @unittest.skipIf(pandas is None, "pandas is not installed (Debian package python3-pandas)")
+    def test_pandas_reads_rows_wider_than_the_header(self):
+        files, last = self.wide_tables()
+        for form, path in files.items():
+            with self.subTest(form=form):
+                frame = pandas.read_csv(path, sep="," if form == "csv" else "\t", dtype=str,
+                                        keep_default_na=False)
+                self.assertEqual(list(frame.columns), ["id", "name", "income"] + ESTIMATE)
+                self.assertEqual(frame["income"].tolist(), ["100", last[form][0], "300",
+                                                            last[form][1]])
+                self.assertEqual(frame["tax_dollars"].tolist(), ["10.00", "", "30.00", ""])
+
+    def test_duckdb_reads_the_extreme_amounts_as_doubles(self):
+        node = shutil.which("node")
+        if node is None or not os.path.isdir(os.path.join(DUCKDB_DIR, "node_modules", "@duckdb")):
+            self.skipTest(f"DuckDB's npm package is not installed (npm ci in {DUCKDB_DIR})")
+        incomes = ["100", "1e20", "-1e20", "18446744073709551616", "-1e30", "3.4028234e38"]
+        result = subprocess.run([LEVORANT, "--format=jsonl", "1"] + incomes,
+                                stdout=subprocess.PIPE, timeout=TIMEOUT)
+        path = os.path.join(WORK_DIR, "extreme_duckdb.jsonl")
+        with open(path, "wb") as f:
+            f.write(result.stdout)
+        result = subprocess.run([node, os.path.join(DUCKDB_DIR, "read_table.mjs"), path, "jsonl"],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TIMEOUT)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        seen = json.loads(result.stdout)
+        oracle = [SENTENCE.fullmatch(make_cases.sentence(1, income)).groups() for income in incomes]
+        for k, name in enumerate(ESTIMATE):
+            self.assertEqual(seen["types"][name], "DOUBLE")
+            self.assertTrue(math.isclose(seen["sums"][name]["total"],
+                                         math.fsum(float(a[k]) for a in oracle), rel_tol=1e-12))
+
+    def test_duckdb_reads_rows_wider_than_the_header(self):
+        node = shutil.which("node")
+        if node is None or not os.path.isdir(os.path.join(DUCKDB_DIR, "node_modules", "@duckdb")):
+            self.skipTest(f"DuckDB's npm package is not installed (npm ci in {DUCKDB_DIR})")
+        files, _ = self.wide_tables()
+        for form, path in files.items():
+            with self.subTest(form=form):
+                result = subprocess.run([node, os.path.join(DUCKDB_DIR, "read_table.mjs"), path,
+                                         form], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        timeout=TIMEOUT)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                seen = json.loads(result.stdout)
+                self.assertEqual(list(seen["types"]), ["id", "name", "income"] + ESTIMATE)
+                self.assertEqual(seen["sums"]["tax_dollars"]["total"], 40.0)
+
     @unittest.skipIf(shutil.which("jq") is None, "jq is not installed (Debian package jq)")
     def test_jq_reads_the_extreme_amounts_as_numbers(self):
         result = subprocess.run([LEVORANT, "--format=jsonl", "1", "1e20", "-1e30", "3.4e38"],

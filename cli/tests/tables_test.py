@@ -233,7 +233,8 @@ class Generated(unittest.TestCase):
     def test_csv_rows_come_out_byte_for_byte(self):
         # Each field made with the form it comes out in: a quoted field stays
         # as it came, an unquoted one is quoted only where CSV needs it (a
-        # quote in it). Rows as they came are copied whole, the others
+        # quote in it); the fields of a row past the header's last column
+        # join it, quoted. Rows as they came are copied whole, the others
         # written field by field: the bytes must be the same either way,
         # wherever the quotes, carriage returns and line ends fall in the
         # reader's blocks. A field with text after its closing quote makes
@@ -278,6 +279,13 @@ class Generated(unittest.TestCase):
                     continue  # a blank line, which is no row
                 text += ",".join(raw for raw, _, _ in fields) + rng.choice(["\n", "\r\n", "\r"])
                 row = ",".join(out for _, out, _ in fields) + "," * max(0, len(header) - count)
+                if count > len(header):
+                    # The fields past the header's last but one, with their
+                    # commas, as they stand: the last column, quoted.
+                    last = len(header) - 1
+                    rest = ",".join(raw for raw, _, _ in fields[last:])
+                    row = ",".join(out for _, out, _ in fields[:last] + [
+                        (None, '"' + rest.replace('"', '""') + '"', False)])
                 if count == len(header) and not any(stray for _, _, stray in fields):
                     row += "," + ",".join(oracle("2", value))
                 else:
@@ -359,7 +367,7 @@ class Faults(unittest.TestCase):
              '2,"open\n3,7\n",,,\n',
              [r'levorant: line 3: "2,\"open\n3,7\n" ends inside a quoted field']),
             ("csv", "a,income\n1,2,3\n5\n",
-             "a,income,income_dollars,tax_dollars,rate_percent\n1,2,3,,,\n5,,,,\n",
+             'a,income,income_dollars,tax_dollars,rate_percent\n1,"2,3",,,\n5,,,,\n',
              ['levorant: line 2: "1,2,3" has 3 fields where the header has 2',
               'levorant: line 3: "5" has 1 field where the header has 2']),
             # Text after a closing quote: CSV's readers disagree on the value
@@ -394,6 +402,101 @@ class Faults(unittest.TestCase):
                 else:
                     self.assertEqual(result.stdout.decode(), output)
                 self.assertEqual(messages(result.stderr), reports)
+
+    def test_notes_leave_the_status_alone(self):
+        # Well formed but easy to misread: the row is estimated, written
+        # losslessly, and noted on standard error with its line; exit 0.
+        # JSON output is always valid UTF-8; CSV and TSV keep the bytes.
+        cases = [
+            # A later key named as an estimate's member keeps its value under
+            # a free name; the members stay as line 1 fixed them.
+            ("jsonl", "jsonl", '{"id":1,"income":"100"}\n'
+             '{"id":2,"income":"200","income_dollars":"kept?","income_dollars_1":0}\n',
+             '{"id":1,"income":"100","income_dollars":100.00,"tax_dollars":10.00,"rate_percent":10.00}\n'
+             '{"id":2,"income":"200","income_dollars_2":"kept?","income_dollars_1":0,'
+             '"income_dollars":200.00,"tax_dollars":20.00,"rate_percent":10.00}\n',
+             [r'line 2: "{\"id\":2,\"income\":\"200\",\"income_dollars\":\"kept?\",'
+              r'\"income_dollars_1\":0}" has the key "income_dollars", named as a column of the'
+              r' estimate: its value is kept under the key "income_dollars_2"']),
+            ("jsonl", "jsonl", '{"tax_dollars":1,"income":"5"}\n{"income":"5","tax_dollars_1":2}\n',
+             '{"tax_dollars":1,"income":"5","income_dollars":5.00,"tax_dollars_1":0.50,'
+             '"rate_percent":10.00}\n{"income":"5","tax_dollars_1_1":2,"income_dollars":5.00,'
+             '"tax_dollars_1":0.50,"rate_percent":10.00}\n',
+             [r'line 2: "{\"income\":\"5\",\"tax_dollars_1\":2}" has the key "tax_dollars_1",'
+              r' named as a column of the estimate: its value is kept under the key "tax_dollars_1_1"']),
+            # Bytes that are not UTF-8: U+FFFD in JSON, as they came in CSV.
+            ("jsonl", "jsonl", b'{"n":"a\xff\xe2\x82","income":"5"}\n'.decode("latin-1"),
+             '{"n":"a\ufffd\ufffd","income":"5","income_dollars":5.00,"tax_dollars":0.50,'
+             '"rate_percent":10.00}\n',
+             [r'line 1: "{\"n\":\"a\xFF\xE2\x82\",\"income\":\"5\"}" holds bytes that are not'
+              r' UTF-8: written in JSON as U+FFFD']),
+            ("csv", "jsonl", b"n,income\n\xc0\xaf,5\n".decode("latin-1"),
+             '{"n":"\ufffd\ufffd","income":"5","income_dollars":5.00,"tax_dollars":0.50,'
+             '"rate_percent":10.00}\n',
+             [r'line 2: "\xC0\xAF,5" holds bytes that are not UTF-8: written in JSON as U+FFFD']),
+            ("jsonl", "csv", b'{"n":"a\xff","income":"5"}\n'.decode("latin-1"),
+             "n,income,income_dollars,tax_dollars,rate_percent\na\xff,5,5.00,0.50,10.00\n", []),
+            ("tsv", "tsv", b"n\tincome\n\xff\t5\n".decode("latin-1"),
+             "n\tincome\tincome_dollars\ttax_dollars\trate_percent\n\xff\t5\t5.00\t0.50\t10.00\n",
+             []),
+            # A header with a name twice: kept in CSV, the second suffixed in
+            # JSON (past the names the header has).
+            ("csv", "csv", "a,a,income\n1,2,5\n",
+             "a,a,income,income_dollars,tax_dollars,rate_percent\n1,2,5,5.00,0.50,10.00\n",
+             ['line 1: the header has the name "a" twice']),
+            ("csv", "jsonl", "a,a,income,a_1,a\n1,2,5,3,4\n",
+             '{"a":"1","a_2":"2","income":"5","a_1":"3","a_3":"4","income_dollars":5.00,'
+             '"tax_dollars":0.50,"rate_percent":10.00}\n',
+             ['line 1: the header has the name "a" twice: the second is the key "a_2"',
+              'line 1: the header has the name "a" twice: the second is the key "a_3"']),
+            ("tsv", "jsonl", "income\tincome_dollars\tincome_dollars\n5\tx\ty\n",
+             '{"income":"5","income_dollars":"x","income_dollars_1":"y","income_dollars_2":5.00,'
+             '"tax_dollars":0.50,"rate_percent":10.00}\n',
+             ['line 1: the header has the name "income_dollars" twice: the second is the key'
+              ' "income_dollars_1"']),
+        ]
+        for source, form, table, output, notes in cases:
+            with self.subTest(source=source, form=form, table=table):
+                result = run([f"--input={source}", f"--format={form}", "1"],
+                             table.encode("latin-1") if "\xff" in table or "\xc0" in table
+                             else table.encode())
+                self.assertEqual(result.returncode, 0, result.stderr)
+                data = result.stdout.decode("utf-8", errors="surrogateescape")
+                expected = output
+                if form != "jsonl":
+                    expected = output.encode("latin-1" if "\xff" in output else "utf-8").decode(
+                        "utf-8", errors="surrogateescape")
+                self.assertEqual(data, expected)
+                if form == "jsonl":
+                    for line in result.stdout.decode("utf-8").splitlines():
+                        json.loads(line, object_pairs_hook=lambda pairs: self.assertEqual(
+                            len(pairs), len({k for k, _ in pairs})))
+                self.assertEqual(messages(result.stderr), ["levorant: " + n for n in notes])
+
+    def test_more_fields_than_the_header_stay_in_the_last_column(self):
+        # Every field kept, the output rectangular: in CSV the surplus joins
+        # the last column with its commas, quoted; in TSV with its tabs
+        # written as \t. Still a bad row: no estimate.
+        cases = [
+            ("csv", "csv", 'a,income,b\n1,100,x,"y,""z",w\n2,200,x\n',
+             ['a,income,b,income_dollars,tax_dollars,rate_percent',
+              '1,100,"x,""y,""""z"",w",,,', "2,200,x,200.00,20.00,10.00"]),
+            ("csv", "tsv", 'a,income\n1,100,"x\ty",z\n',
+             ["a\tincome\tincome_dollars\ttax_dollars\trate_percent", '1\t100,"x\\ty",z\t\t\t']),
+            ("tsv", "tsv", "a\tincome\tb\n1\t100\tx\ty\tw\n",
+             ["a\tincome\tb\tincome_dollars\ttax_dollars\trate_percent", "1\t100\tx\\ty\\tw\t\t\t"]),
+            ("tsv", "csv", "a\tincome\n1\t100\tx\n",
+             ["a,income,income_dollars,tax_dollars,rate_percent", '1,"100\tx",,,']),
+        ]
+        for source, form, table, lines in cases:
+            with self.subTest(source=source, form=form):
+                result = run([f"--input={source}", f"--format={form}", "1"], table.encode())
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stdout.decode().split("\n")[:-1], lines)
+                self.assertEqual(len(messages(result.stderr)), 1)
+                self.assertRegex(result.stderr.decode(), r"has \d fields where the header has \d")
+                widths = {len(row) for row in read_output(form, result.stdout)}
+                self.assertEqual(widths, {len(lines[0].split("," if form == "csv" else "\t"))})
 
     def test_json_lines_to_tsv_reports_each_change(self):
         # A value that TSV cannot hold and a key that has no column are two
@@ -483,7 +586,7 @@ class Faults(unittest.TestCase):
              "income,income_dollars,tax_dollars,rate_percent\n100,100.00,10.00,10.00\n"
              "200,200.00,20.00,10.00\n", 0, []),
             ("csv", "\r\nid,income\r\n\r\n1,100\r\n\n2,x,y\n\n\n",
-             head + "1,100,100.00,10.00,10.00\n2,x,y,,,\n", 1,
+             head + "1,100,100.00,10.00,10.00\n2,\"x,y\",,,\n", 1,
              ['levorant: line 6: "2,x,y" has 3 fields where the header has 2']),
             ("csv", 'income\n""\n\n', 'income,income_dollars,tax_dollars,rate_percent\n"",0.00,0.00,10.00\n',
              0, []),
