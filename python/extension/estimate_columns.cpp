@@ -1,8 +1,8 @@
 // Estimates whole columns. Each column is read once into what the rows
 // need: one value, a buffer read directly without the GIL (NumPy arrays of
-// numbers in either byte order or of str_, array.array), or a tuple of
-// objects, which are read with the GIL in stretches, each then estimated
-// without it. A stretch is a few thousand rows while the GIL is taken back
+// numbers in either byte order or of str_, array.array), or a sequence of
+// objects (read in place, never copied whole), which are read with the GIL
+// in stretches, each then estimated without it. A stretch is a few thousand rows while the GIL is taken back
 // at once, and while another thread keeps it busy (taking it back then
 // waits out that thread's switch interval) it lasts one switch interval,
 // so that neither this call nor the other thread waits long for the other.
@@ -61,8 +61,11 @@ struct BufferForm {
 // One input column.
 struct Column {
   enum class Kind { One, Objects, Buffer } kind = Kind::Objects;
-  PyObject* objects = nullptr;  // Objects: a tuple, owned
-  Py_buffer view{};             // Buffer
+  // Objects: the sequence, owned, read a row at a time (never copied: a
+  // copy would hold the GIL for the whole column at once).
+  enum class Sequence { Tuple, List, Other } sequence = Sequence::Tuple;
+  PyObject* objects = nullptr;
+  Py_buffer view{};  // Buffer
   bool hasView = false;
   BufferForm form{Element::Signed, false};
   Py_ssize_t length = 0;
@@ -78,6 +81,29 @@ struct Column {
   const char* Item(Py_ssize_t row) const {
     return static_cast<const char*>(view.buf) +
            row * (view.strides ? view.strides[0] : view.itemsize);
+  }
+
+  // The object of a row, with the GIL: borrowed from a tuple or a list, or
+  // a new reference from another sequence (`*owned`). nullptr with an
+  // exception set, such as for a list that has become shorter since the
+  // call began (another thread may change it while the GIL is released).
+  PyObject* Object(Py_ssize_t row, const char* name, bool* owned) const {
+    *owned = false;
+    switch (sequence) {
+      case Sequence::Tuple:
+        return PyTuple_GetItem(objects, row);
+      case Sequence::List: {
+        PyObject* item = PyList_GetItem(objects, row);
+        if (item == nullptr) {
+          PyErr_Format(PyExc_RuntimeError, "%s changed size while it was read", name);
+        }
+        return item;
+      }
+      case Sequence::Other:
+        *owned = true;
+        return PySequence_GetItem(objects, row);
+    }
+    return nullptr;
   }
 };
 
@@ -154,6 +180,22 @@ bool OpenColumn(PyObject* object, const char* name, bool one, Column* column) {
       PyErr_Clear();  // a NumPy array of objects has no buffer: its items then
     }
   }
+  column->kind = Column::Kind::Objects;
+  if (PyTuple_Check(object) || PyList_Check(object) ||
+      (PySequence_Check(object) && !PyUnicode_Check(object))) {
+    // A sequence: read in place, a row at a time.
+    const Py_ssize_t length = PyObject_Length(object);
+    if (length >= 0) {
+      Py_INCREF(object);
+      column->objects = object;
+      column->sequence = PyTuple_Check(object)  ? Column::Sequence::Tuple
+                         : PyList_Check(object) ? Column::Sequence::List
+                                                : Column::Sequence::Other;
+      column->length = length;
+      return true;
+    }
+    PyErr_Clear();  // no length after all: its items, once, as an iterable's
+  }
   column->objects = PySequence_Tuple(object);
   if (column->objects == nullptr) {
     if (!PyErr_ExceptionMatches(PyExc_TypeError)) return false;
@@ -166,7 +208,7 @@ bool OpenColumn(PyObject* object, const char* name, bool one, Column* column) {
     SetTypeError(name, -1, "a sequence or an iterable", object);
     return false;
   }
-  column->kind = Column::Kind::Objects;
+  column->sequence = Column::Sequence::Tuple;
   column->length = PyTuple_Size(column->objects);
   return true;
 }
@@ -600,8 +642,9 @@ PyObject* EstimateInto(PyObject*, PyObject* const* args, Py_ssize_t count) {
     // for a switch interval while another thread waits; a column without
     // objects is one stretch.
     Py_ssize_t end = length;
+    const auto stretchStart = std::chrono::steady_clock::now();
     if (typeObjects || incomeObjects) {
-      const auto deadline = std::chrono::steady_clock::now() + interval;
+      const auto deadline = stretchStart + interval;
       Py_ssize_t row = start;
       for (; row < length && !failed; ++row) {
         const auto k = static_cast<std::size_t>(row - start);
@@ -625,9 +668,16 @@ PyObject* EstimateInto(PyObject*, PyObject* const* args, Py_ssize_t count) {
           continue;
         }
         if (typeObjects) {
+          bool owned = false;
+          PyObject* item = types.Object(row, "filing_types", &owned);
+          if (item == nullptr) {
+            failed = true;
+            continue;
+          }
           std::int32_t number = 0;
-          switch (ReadFilingTypeObject(PyTuple_GetItem(types.objects, row), "filing_types", row,
-                                       &number)) {
+          const FilingTypeObject read = ReadFilingTypeObject(item, "filing_types", row, &number);
+          if (owned) Py_DECREF(item);
+          switch (read) {
             case FilingTypeObject::Number:
             case FilingTypeObject::Named:
               objects.types[k] = TypeOfNumber(number);
@@ -641,11 +691,29 @@ PyObject* EstimateInto(PyObject*, PyObject* const* args, Py_ssize_t count) {
           }
         }
         if (incomeObjects) {
+          bool owned = false;
+          PyObject* item = incomes.Object(row, "incomes", &owned);
+          if (item == nullptr) {
+            failed = true;
+            continue;
+          }
           IncomeSource source{};
           PyObject* keep = nullptr;
-          if (!ReadIncomeObject(PyTuple_GetItem(incomes.objects, row), row, &source, &keep)) {
+          if (!ReadIncomeObject(item, row, &source, &keep)) {
+            if (owned) Py_DECREF(item);
             failed = true;
-          } else if (!objects.Store(k, source, keep)) {
+            continue;
+          }
+          // A text read in place must outlive the stretch: the object is
+          // kept unless a tuple, which this call holds, keeps it already.
+          if (keep == nullptr && source.kind == IncomeSource::Kind::Text &&
+              incomes.sequence != Column::Sequence::Tuple) {
+            if (!owned) Py_INCREF(item);
+            keep = item;
+          } else if (owned) {
+            Py_DECREF(item);
+          }
+          if (!objects.Store(k, source, keep)) {
             PyErr_NoMemory();
             failed = true;
           }
@@ -654,9 +722,11 @@ PyObject* EstimateInto(PyObject*, PyObject* const* args, Py_ssize_t count) {
       end = row;
     }
     if (!failed) {
-      std::chrono::steady_clock::time_point estimated;
-      Py_BEGIN_ALLOW_THREADS;
-      {
+      // The stretch estimated without the GIL, but for the last one of a
+      // call that another thread waits for, when it is short: taking the
+      // GIL back to return would cost a switch interval, more than the
+      // rows hold it.
+      const auto estimateStretch = [&] {
         const levorant::calculator::DefaultFpEnvironment defaultEnvironment;
         std::size_t longTexts = 0;
         for (Py_ssize_t row = start; row < end; ++row) {
@@ -682,10 +752,18 @@ PyObject* EstimateInto(PyObject*, PyObject* const* args, Py_ssize_t count) {
                                  : EstimateObjectRow(rows, row, k, type, objects, &longTexts);
           if (!going) break;
         }
+      };
+      const auto now = std::chrono::steady_clock::now();
+      if (contended && end == length && now - stretchStart < interval / 2) {
+        estimateStretch();
+      } else {
+        std::chrono::steady_clock::time_point estimated;
+        Py_BEGIN_ALLOW_THREADS;
+        estimateStretch();
+        estimated = std::chrono::steady_clock::now();
+        Py_END_ALLOW_THREADS;
+        contended = std::chrono::steady_clock::now() - estimated >= interval / 8;
       }
-      estimated = std::chrono::steady_clock::now();
-      Py_END_ALLOW_THREADS;
-      contended = std::chrono::steady_clock::now() - estimated >= interval / 8;
     }
     objects.Release();
     if (rows.outOfMemory) {

@@ -146,10 +146,6 @@ def _column(name: str, values: Any) -> tuple[Any, Any, Any]:
     elif (not isinstance(values, (str, bytes)) and not hasattr(values, "__len__")
           and hasattr(values, "__iter__") and not _has_buffer(values)):
         values = tuple(values)  # an iterable: its rows, once
-    numpy = sys.modules.get("numpy")
-    if numpy is not None and type(values) is numpy.ndarray and values.dtype == object \
-            and values.ndim == 1:
-        values = values.tolist()  # its objects, faster in a list than by item
     return values, index, missing
 
 

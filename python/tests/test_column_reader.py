@@ -184,6 +184,67 @@ class MissingValuesTest(unittest.TestCase):
                          [one_value_row(str(t), str(v)) for t, v in zip(names, incomes)])
 
 
+@unittest.skipIf(numpy is None, "NumPy is not installed")
+class SequencesInPlaceTest(unittest.TestCase):
+    """A list, a tuple or another sequence is read in place, a row at a
+    time, with the GIL; code that a row's object runs may change it."""
+
+    def test_a_text_replaced_after_it_was_read(self):
+        incomes = [str(100000 + row) + "".join(["0"] * (row % 3)) for row in range(5000)]
+        expected = [one_value_row(2, text) for text in incomes]
+
+        class Replacing:
+            """A filing type whose __index__ replaces every income read before it."""
+
+            def __init__(self, row: int):
+                self.row = row
+
+            def __index__(self) -> int:
+                for before in range(self.row):
+                    incomes[before] = "1"  # the texts read so far lose their list's reference
+                return 2
+
+        types = [Replacing(row) if row % 1000 == 999 else 2 for row in range(len(incomes))]
+        self.assertEqual(rows_of(estimate_many(types, incomes)), expected)
+
+    def test_a_list_cut_short_while_it_is_read(self):
+        incomes = ["1", "2", "3", "4"]
+
+        class Cutting:
+            def __index__(self) -> int:
+                del incomes[1:]
+                return 1
+
+        with self.assertRaisesRegex(RuntimeError, "incomes changed size while it was read"):
+            estimate_many([1, Cutting(), 1, 1], incomes)
+
+    def test_other_sequences(self):
+        class Texts:
+            """A sequence that makes each row's text when it is asked for it."""
+
+            def __len__(self) -> int:
+                return 3000
+
+            def __getitem__(self, row: int):
+                if not 0 <= row < 3000:
+                    raise IndexError(row)
+                return ("%d.5" % (row * 37)) if row % 2 else row * 41
+
+        self.assertEqual(rows_of(estimate_many("head", Texts())),
+                         [one_value_row(4, Texts()[row]) for row in range(3000)])
+        self.assertEqual(rows_of(estimate_many(1, range(0, 90000, 30))),
+                         [one_value_row(1, value) for value in range(0, 90000, 30)])
+
+        class Failing(Texts):
+            def __getitem__(self, row: int):
+                if row == 2000:
+                    raise KeyError("row 2000")
+                return super().__getitem__(row)
+
+        with self.assertRaisesRegex(KeyError, "row 2000"):
+            estimate_many(1, Failing())
+
+
 def generated_values(generator: random.Random, count: int) -> list:
     """Incomes of every size around the brackets' bounds, as Python numbers."""
     bounds = [9950, 19900, 40525, 86375, 164925, 209425, 314150, 523600, 628300, 14200, 54200, 0]
