@@ -40,8 +40,7 @@ const Field* JsonColumns::Find(TableRow& row) {
     // Most lines have the first line's keys in its order: each in its place.
     const std::size_t place = j < columns_ && names_[j] == key ? j : Named(key);
     if (place == None) {
-      if (other_count == others_.size()) others_.emplace_back(), other_members_.emplace_back();
-      others_[other_count].assign(key);
+      if (other_count == other_members_.size()) other_members_.emplace_back();
       other_members_[other_count++] = j;
       continue;
     }
@@ -52,15 +51,18 @@ const Field* JsonColumns::Find(TableRow& row) {
   if (other_count == 0) return twice;
   row.other_keys = true;
   if (other_count > 1 && twice == nullptr) {
-    // A key twice among the others: found next to each other in their order.
-    order_.resize(other_count);
-    for (std::size_t k = 0; k < other_count; ++k) order_[k] = k;
-    std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
-      return others_[a] != others_[b] ? others_[a] < others_[b] : a < b;
-    });
+    // A key twice among the others: next to each other in their order, each
+    // decoded where it is compared (no copy of them is kept).
+    std::sort(other_members_.begin(), other_members_.begin() + static_cast<long>(other_count),
+              [&](std::size_t a, std::size_t b) {
+                const std::string_view x = FieldValue(row.keys[a], scratch_);
+                const std::string_view y = FieldValue(row.keys[b], other_scratch_);
+                return x != y ? x < y : a < b;
+              });
     for (std::size_t k = 1; k < other_count; ++k) {
-      if (others_[order_[k]] == others_[order_[k - 1]]) {
-        twice = &row.keys[other_members_[order_[k]]];
+      const std::size_t a = other_members_[k - 1], b = other_members_[k];
+      if (FieldValue(row.keys[a], scratch_) == FieldValue(row.keys[b], other_scratch_)) {
+        twice = &row.keys[b];
         break;
       }
     }

@@ -45,10 +45,9 @@ class JsonColumns {
   std::vector<std::string> names_;
   std::size_t columns_;
   std::unordered_map<std::string_view, std::size_t> places_;  // views into names_
-  std::string scratch_;
-  // The row's keys that are no name, decoded, with their members' numbers.
-  std::vector<std::string> others_;
-  std::vector<std::size_t> other_members_, order_;
+  std::string scratch_, other_scratch_;
+  // The members of the row whose keys are no name.
+  std::vector<std::size_t> other_members_;
 };
 
 }  // namespace levorant::cli

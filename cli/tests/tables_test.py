@@ -721,7 +721,7 @@ class Faults(unittest.TestCase):
                                      oracle("1", expected["income"]))
         # A key twice among those the first object has not: said too.
         result = run(["--input=jsonl", "--format=csv", "1"],
-                     b'{"income":"1"}\n{"x":1,"income":"2","x":2}\n')
+                     b'{"income":"1"}\n{"x":1,"y":0,"income":"2","\\u0078":2}\n')
         self.assertEqual(result.returncode, 1)
         self.assertEqual([re.sub(r'^levorant: line 2: "(?:[^"\\]|\\.)*" ', "", m)
                           for m in messages(result.stderr)],
