@@ -19,24 +19,6 @@ const char* SkipSpace(const char* p, const char* end) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The four hex digits at p (p + 4 <= end), or -1.
-long Hex4(const char* p) {
-  long value = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int digit = HexValue(p[i]);
-    if (digit < 0) return -1;
-    value = value * 16 + digit;
-  }
-  return value;
-}
-
 // Past the string that starts with the quote at p, or nullptr.
 const char* SkipString(const char* p, const char* end) {
   ++p;
@@ -61,7 +43,7 @@ const char* SkipString(const char* p, const char* end) {
         ++p;
         break;
       case 'u':
-        if (end - p < 5 || Hex4(p + 1) < 0) return nullptr;
+        if (end - p < 5 || JsonHex4(p + 1) < 0) return nullptr;
         p += 5;
         break;
       default:
@@ -172,74 +154,6 @@ const char* SkipValue(const char* p, const char* end, std::string& open) {
   }
 }
 
-void PutUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// The value of a JSON string's text (valid, as SkipString took it).
-void DecodeJsonString(std::string_view text, std::string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c != '\\') {
-      const std::size_t next = text.find('\\', i);
-      const std::size_t stop = next == std::string_view::npos ? text.size() : next;
-      out.append(text, i, stop - i);
-      i = stop;
-      continue;
-    }
-    const char kind = text[i + 1];
-    i += 2;
-    switch (kind) {
-      case 'b':
-        out += '\b';
-        break;
-      case 'f':
-        out += '\f';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case 'u': {
-        auto unit = static_cast<char32_t>(Hex4(text.data() + i));
-        i += 4;
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 6 <= text.size() && text[i] == '\\' &&
-            text[i + 1] == 'u') {
-          const auto low = static_cast<char32_t>(Hex4(text.data() + i + 2));
-          if (low >= 0xDC00 && low <= 0xDFFF) {
-            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-            i += 6;
-          }
-        }
-        PutUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? char32_t{0xFFFD} : unit);
-        break;
-      }
-      default:  // '"', '\\' and '/' stand for themselves
-        out += kind;
-    }
-  }
-}
-
 // The first separator, line feed or carriage return in base[i, size), or
 // size; the bytes up to base[size + LinePadding) may be read, and those past
 // size hold none of them.
@@ -265,29 +179,6 @@ std::size_t FindEnd(const char* base, std::size_t i, std::size_t size, char sepa
 }
 
 }  // namespace
-
-std::string_view DecodedFieldValue(const Field& field, std::string& scratch) {
-  switch (field.form) {
-    case FieldForm::Plain:
-    case FieldForm::JsonValue:
-      return field.text;
-    case FieldForm::JsonNull:
-      return {};
-    case FieldForm::Quoted:
-      if (field.text.find('"') == std::string_view::npos) return field.text;
-      scratch.clear();
-      for (std::size_t i = 0; i < field.text.size(); ++i) {
-        scratch += field.text[i];
-        if (field.text[i] == '"') ++i;  // the second of a pair
-      }
-      return scratch;
-    case FieldForm::JsonString:
-      if (field.text.find('\\') == std::string_view::npos) return field.text;
-      DecodeJsonString(field.text, scratch);
-      return scratch;
-  }
-  return field.text;
-}
 
 bool ParseJsonObject(std::string_view text, std::vector<Field>& keys, std::vector<Field>& fields) {
   keys.clear();

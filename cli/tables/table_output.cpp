@@ -6,6 +6,7 @@
 #include "formats/delimited_fields.h"
 #include "formats/json_values.h"
 #include "formats/utf8_characters.h"
+#include "streams/fast_paths.h"
 
 namespace levorant::cli {
 namespace {

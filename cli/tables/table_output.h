@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lines/record_formats.h"
-#include "tables/table_input.h"
+#include "tables/table_row.h"
 
 namespace levorant::cli {
 

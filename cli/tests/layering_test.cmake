@@ -1,5 +1,5 @@
-# The host's folders include each other in one direction only, and formats/
-# includes nothing but itself:
+# The host's folders include each other in one direction only, the table
+# writer nothing of the readers, and formats/ includes nothing but itself:
 #   cmake -DSOURCE_DIR=<the source tree> -P cli/tests/layering_test.cmake
 # Each folder of cli/ may include from the folders listed with it (by the
 # folder's path, "streams/utf8.h"); any other quoted include is a header
@@ -39,6 +39,14 @@ foreach(layer IN LISTS host_layers)
       endif()
     endforeach()
   endforeach()
+endforeach()
+
+# The table writer takes rows (tables/table_row.h), never the readers.
+foreach(source IN ITEMS cli/tables/table_output.h cli/tables/table_output.cpp)
+  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^#include \"tables/table_input.h\"")
+  if(includes)
+    string(APPEND problems "  ${source} includes tables/table_input.h: the writer needs no reader\n")
+  endif()
 endforeach()
 
 file(GLOB sources ${SOURCE_DIR}/formats/*.h ${SOURCE_DIR}/formats/*.cpp)
