@@ -2,10 +2,11 @@
 // need: one value, a buffer read directly without the GIL (NumPy arrays of
 // numbers in either byte order or of str_, array.array), or a sequence of
 // objects (read in place, never copied whole), which are read with the GIL
-// in stretches, each then estimated without it. A stretch is a few thousand rows while the GIL is
-// taken back at once, and while another thread keeps it busy (taking it back then waits out that
-// thread's switch interval) it lasts one switch interval, so that neither this call nor the other
-// thread waits long for the other.
+// in stretches, each then estimated without it. A stretch is a few
+// thousand rows while the GIL is taken back at once, and while another
+// thread keeps it busy (taking it back then waits out that thread's switch
+// interval) it lasts one switch interval, so that neither this call nor
+// the other thread waits long for the other.
 #include "estimate_columns.h"
 
 #include <algorithm>
