@@ -34,13 +34,14 @@ constexpr Option Options[] = {
      "shows invisible characters as escapes and at most 80 characters of the text."},
     {OptionId::Input, "--input", "FORM", "read lines (the default) or a table: csv, tsv, jsonl",
      "lines: one income per line.\n"
-     "csv: RFC 4180 (quoted fields with commas, doubled quotes and line breaks; CRLF or LF), "
-     "the first row the header. tsv: tab-separated, the first row the header, no quoting. "
-     "jsonl: one JSON object per line; an income a JSON string or number (read as its text).\n"
+     "csv: RFC 4180 (quoted fields with commas, doubled quotes and line breaks; CRLF, LF or "
+     "CR), the first row the header. tsv: tab-separated, the first row the header, no quoting. "
+     "jsonl: one JSON object per line, the first object's keys the columns; an income a JSON "
+     "string or number (read as its text). A blank line is no row.\n"
      "Every row comes out in its place with its columns unchanged, then the estimate's; a row "
      "without one (a filing type that is none, too few or too many fields, a line that is not an "
-     "object or lacks the income, an unclosed quote) gets empty fields and a report with its "
-     "line number, and the exit status is 1."},
+     "object or lacks the income, an unclosed quote, text after a closing quote) gets empty "
+     "fields and a report with its line number, and the exit status is 1."},
     {OptionId::IncomeColumn, "--income-column", "NAME",
      "the table's column of incomes (the default: income)",
      "A name the header does not have is a usage error that lists the header's columns."},

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tables/table_input.h"
+#include "tables/table_row.h"
 
 namespace levorant::cli {
 
