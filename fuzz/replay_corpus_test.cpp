@@ -1,4 +1,4 @@
-// Replays every input of the fuzz corpus through the fuzz target's checks,
+// Replays every input of a fuzz corpus through its fuzz target's checks,
 // as part of the ordinary test suite (also under the sanitizers and
 // valgrind): the seeds and every regression case kept from fuzzing stay
 // checked without libFuzzer. A failed check prints the case and traps.
@@ -15,6 +15,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
+// Fewer inputs than this: the corpus is not where the build says.
+#ifndef LEVORANT_FUZZ_CORPUS_MIN
+#define LEVORANT_FUZZ_CORPUS_MIN 50
+#endif
+
 namespace {
 
 TEST(FuzzCorpus, EveryInputPassesTheChecks) {
@@ -22,7 +27,8 @@ TEST(FuzzCorpus, EveryInputPassesTheChecks) {
   for (const auto& entry : std::filesystem::directory_iterator(LEVORANT_FUZZ_CORPUS))
     if (entry.is_regular_file()) inputs.push_back(entry.path());
   std::sort(inputs.begin(), inputs.end());
-  ASSERT_GE(inputs.size(), 50u) << "the corpus at " << LEVORANT_FUZZ_CORPUS << " is missing";
+  ASSERT_GE(inputs.size(), std::size_t{LEVORANT_FUZZ_CORPUS_MIN})
+      << "the corpus at " << LEVORANT_FUZZ_CORPUS << " is missing";
 
   for (const std::filesystem::path& input : inputs) {
     std::ifstream file(input, std::ios::binary);

@@ -9,6 +9,12 @@ namespace levorant::cli {
 OutputBuffer::OutputBuffer(Stream stream)
     : stream_(stream), buffer_(new char[Capacity]), line_by_line_(IsTerminal(stream)) {}
 
+OutputBuffer::OutputBuffer(std::string& collected)
+    : stream_(Stream::Output),
+      collected_(&collected),
+      buffer_(new char[Capacity]),
+      line_by_line_(false) {}
+
 void OutputBuffer::Append(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t size = std::min(bytes.size(), Capacity);
@@ -24,9 +30,13 @@ void OutputBuffer::EndLine() {
 }
 
 bool OutputBuffer::Flush() {
-  if (!failed_ && used_ > 0 && !WriteStream(stream_, buffer_.get(), used_)) {
-    failed_ = true;
-    error_ = errno;
+  if (!failed_ && used_ > 0) {
+    if (collected_ != nullptr) {
+      collected_->append(buffer_.get(), used_);
+    } else if (!WriteStream(stream_, buffer_.get(), used_)) {
+      failed_ = true;
+      error_ = errno;
+    }
   }
   used_ = 0;
   return !failed_;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "streams/standard_streams.h"
@@ -17,6 +18,9 @@ namespace levorant::cli {
 class OutputBuffer {
  public:
   explicit OutputBuffer(Stream stream);
+  // Bytes collected in a string instead (a test's or a fuzz target's
+  // output), in the same blocks; never line by line.
+  explicit OutputBuffer(std::string& collected);
 
   // Room for `size` more bytes (at most Capacity) at the returned position,
   // writing out what is there to make it; Commit(end) then takes the bytes up
@@ -48,6 +52,7 @@ class OutputBuffer {
 
  private:
   Stream stream_;
+  std::string* collected_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   bool line_by_line_;
