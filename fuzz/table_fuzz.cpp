@@ -437,6 +437,7 @@ class JsonParser {
 struct InputRow {
   std::size_t line = 0;  // the line it starts on, from 1
   std::vector<std::string> values;
+  std::vector<std::string> texts;  // CSV, TSV: each field as it stands in the input
   bool fault = false;  // CSV: a quote left open or text after a closing quote; JSON: no object
   std::vector<JsonMember> members;  // JSON Lines
 };
@@ -450,10 +451,8 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
 // a blank line is no record. CSV: a field that begins with a quote is quoted
 // (a doubled quote inside it is one), and must be followed by a separator or
 // a line end; a quote anywhere else is a character like any other.
-// A byte-order mark is skipped at the start of the input (`whole`).
-std::vector<InputRow> ReadDelimited(std::string_view text, char separator, bool quotes,
-                                    bool whole = true) {
-  if (whole) text = WithoutByteOrderMark(text);
+std::vector<InputRow> ReadDelimited(std::string_view text, char separator, bool quotes) {
+  text = WithoutByteOrderMark(text);
   std::vector<InputRow> rows;
   std::size_t i = 0, line = 1;
   // A line end at i: its length (1 or 2), or 0.
@@ -508,6 +507,7 @@ std::vector<InputRow> ReadDelimited(std::string_view text, char separator, bool 
         while (i < text.size() && text[i] != separator && line_end(i) == 0) value += text[i++];
       }
       row.values.push_back(std::move(value));
+      row.texts.emplace_back(text.substr(start, i - start));
       if (i < text.size() && text[i] == separator) {
         ++i;
         continue;
@@ -670,18 +670,38 @@ std::vector<std::string_view> Lines(const Case& c, bool blank_too) {
   return lines;
 }
 
-// The estimate's column names beside the table's: each its base name, or
-// the base with _1, _2 ... the first that neither the table nor an earlier
-// one of the three has.
-std::vector<std::string> EstimateNames(const std::vector<std::string>& columns) {
+bool Has(const std::vector<std::string>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The name with _1, _2 ... after it, the first that neither list has.
+std::string FreeName(const std::string& base, const std::vector<std::string>& a,
+                     const std::vector<std::string>& b) {
+  for (unsigned n = 1;; ++n) {
+    std::string name = base + "_" + std::to_string(n);
+    if (!Has(a, name) && !Has(b, name)) return name;
+  }
+}
+
+// The columns' names in JSON Lines: a name the header has twice takes a free
+// suffix the second time (and after), so that no object has a key twice.
+std::vector<std::string> JsonNames(const std::vector<std::string>& columns) {
   std::vector<std::string> names;
-  for (const char* base : {"income_dollars", "tax_dollars", "rate_percent"}) {
-    std::string name = base;
-    for (unsigned n = 1; std::find(columns.begin(), columns.end(), name) != columns.end() ||
-                         std::find(names.begin(), names.end(), name) != names.end();
-         ++n)
-      name = std::string(base) + "_" + std::to_string(n);
-    names.push_back(name);
+  for (const std::string& column : columns)
+    names.push_back(Has(names, column) ? FreeName(column, columns, names) : column);
+  return names;
+}
+
+// The estimate's column names beside the table's: each its base name, or
+// the base with a free suffix, free of the table's names (in every form)
+// and of the other two.
+std::vector<std::string> EstimateNames(const std::vector<std::string>& columns) {
+  std::vector<std::string> taken = columns;
+  for (const std::string& name : JsonNames(columns))
+    if (!Has(taken, name)) taken.push_back(name);
+  std::vector<std::string> names;
+  for (const std::string base : {"income_dollars", "tax_dollars", "rate_percent"}) {
+    names.push_back(Has(taken, base) || Has(names, base) ? FreeName(base, taken, names) : base);
   }
   return names;
 }
@@ -700,7 +720,10 @@ class Check {
     if (json_) {
       for (const InputRow& row : rows_) {
         if (row.fault) continue;
-        for (const JsonMember& member : row.members) columns_.push_back(member.key);
+        // Its keys, each once (a key twice is one column).
+        for (const JsonMember& member : row.members) {
+          if (!Has(columns_, member.key)) columns_.push_back(member.key);
+        }
         break;
       }
     } else if (!rows_.empty()) {
@@ -762,10 +785,6 @@ class Check {
   }
 
  private:
-  static bool Has(const std::vector<std::string>& names, std::string_view name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-  }
-
   // The lines that "levorant: line N: " reports name.
   static std::set<std::size_t> ReportedLines(const Case& c) {
     std::set<std::size_t> lines;
@@ -851,21 +870,12 @@ class Check {
     }
   }
 
-  // The value a row holds for each output column, as read; false where the
-  // row has no one value for it (a key twice).
-  bool ColumnValue(const InputRow& row, std::size_t j, std::string& value) const {
-    if (!json_) {
-      value = j < row.values.size() ? row.values[j] : std::string();
-      return true;
-    }
-    std::size_t found = 0;
-    for (const JsonMember& member : row.members) {
-      if (member.key != columns_[j]) continue;
-      ++found;
-      value = member.kind == 'n' ? std::string() : member.value;
-    }
-    if (found == 0) value.clear();
-    return found <= 1;
+  // The value a row holds for an output column, as read: of a key twice,
+  // the last, which JSON readers take.
+  std::string ColumnValue(const InputRow& row, std::size_t j) const {
+    if (!json_) return j < row.values.size() ? row.values[j] : std::string();
+    const JsonMember* member = Member(row, columns_[j]);
+    return member == nullptr || member->kind == 'n' ? std::string() : member->value;
   }
 
   void Delimited(const Case& c, const std::vector<std::optional<Expected>>& estimates,
@@ -900,12 +910,21 @@ class Check {
         // Each field as read; a row longer than the header holds its
         // surplus fields in its last one.
         const std::size_t kept = !json_ && row.values.size() > w ? w - 1 : w;
-        std::string value;
         for (std::size_t j = 0; j < kept; ++j) {
-          if (ColumnValue(row, j, value) && record[j] != shown(value))
+          if (record[j] != shown(ColumnValue(row, j)))
             Fail(c, at + "field " + std::to_string(j + 1) + " is not as read");
         }
-        if (kept < w) Surplus(c, at, row, record[w - 1], csv);
+        // The surplus fields as they stand in the input, with their
+        // separators (TSV: escaped as TSV escapes).
+        if (kept < w) {
+          std::string surplus;
+          for (std::size_t j = w - 1; j < row.texts.size(); ++j) {
+            if (j > w - 1) surplus += Input == TableInput::Csv ? ',' : '\t';
+            surplus += row.texts[j];
+          }
+          if (record[w - 1] != shown(surplus))
+            Fail(c, at + "the last field is not the surplus fields as they came");
+        }
       }
       const bool empty = record[w].empty() && record[w + 1].empty() && record[w + 2].empty();
       if (estimates[r]) {
@@ -925,27 +944,6 @@ class Check {
     }
   }
 
-  // The last field of a row that has more fields than the header: the
-  // surplus fields, which a reader of the input's form reads back.
-  void Surplus(const Case& c, const std::string& at, const InputRow& row, const std::string& last,
-               bool csv) const {
-    const std::vector<std::string> surplus(
-        row.values.begin() + static_cast<std::ptrdiff_t>(columns_.size() - 1), row.values.end());
-    if (csv) {
-      const std::vector<InputRow> back = ReadDelimited(last, Input == TableInput::Csv ? ',' : '\t',
-                                                       Input == TableInput::Csv, false);
-      if (back.size() != 1 || back[0].fault || back[0].values != surplus)
-        Fail(c, at + "the surplus fields are not in the last field as read");
-    } else {
-      std::string joined;
-      for (std::size_t k = 0; k < surplus.size(); ++k) {
-        if (k > 0) joined += "\\t";
-        joined += TsvEscaped(surplus[k]);
-      }
-      if (last != joined) Fail(c, at + "the surplus fields are not in the last field, \\t apart");
-    }
-  }
-
   void JsonLines(const Case& c, const std::vector<std::optional<Expected>>& estimates) const {
     if (!ValidUtf8(c.output)) Fail(c, "the output is not valid UTF-8");
     const std::vector<std::string_view> lines = Lines(c, false);
@@ -953,6 +951,7 @@ class Check {
       Fail(c,
            std::to_string(lines.size()) + " lines for " + std::to_string(rows_.size()) + " rows");
     const std::vector<std::string> names = EstimateNames(columns_);
+    const std::vector<std::string> json_names = JsonNames(columns_);
     std::vector<JsonMember> members;
     for (std::size_t r = 0; r < rows_.size(); ++r) {
       const InputRow& row = rows_[r];
@@ -962,7 +961,7 @@ class Check {
       // it came.
       std::multiset<std::string> keys, own;
       for (const JsonMember& member : members) keys.insert(member.key);
-      for (const JsonMember& member : row.members) own.insert(member.key);
+      for (const JsonMember& member : row.members) own.insert(Replaced(member.key));
       for (const std::string& key : keys) {
         if (keys.count(key) > 1 && (!json_ || Has(names, key) || own.count(key) < keys.count(key)))
           Fail(c, at + "the key " + key + " twice");
@@ -988,9 +987,7 @@ class Check {
           } else {
             if (got.kind != 's' || got.value != Replaced(row.values[j]))
               Fail(c, at + "field " + std::to_string(j + 1) + " is not as read");
-            if (j < columns_.size() &&
-                std::count(columns_.begin(), columns_.end(), columns_[j]) == 1 &&
-                !Has(names, columns_[j]) && got.key != Replaced(columns_[j]))
+            if (j < json_names.size() && got.key != Replaced(json_names[j]))
               Fail(c, at + "field " + std::to_string(j + 1) + " is not under its column's name");
           }
         }
