@@ -220,24 +220,14 @@ class TableRun {
       return;
     }
     const RowChanges changes = writer_->WriteRow(row, numbers);
-    if (changes.left_out) {
-      ReportRow(row, "has a key that the first object has not: its value is left out");
-    }
-    if (changes.escaped) {
-      ReportRow(row,
-                "holds a tab or a line break, which TSV cannot hold: written as \\t, \\n or \\r");
-    }
-    if (changes.replaced) NoteRow(row, "holds bytes that are not UTF-8: written in JSON as U+FFFD");
-    if (changes.renamed) {
-      for (const RenamedKey& renamed : writer_->Renamed()) {
-        std::string note = "has the key ";
-        formats::AppendQuoted(renamed.from, note);
-        note += ", named as a column of the estimate: its value is kept under the key ";
-        formats::AppendQuoted(renamed.to, note);
-        NoteRow(row, note);
-      }
+    // Most rows: nothing changed, and no call.
+    if (changes.escaped || changes.left_out || changes.replaced || changes.renamed) {
+      ReportChanges(row, changes);
     }
   }
+
+  // Reports what writing the row had to change: bad rows and notes.
+  void ReportChanges(const TableRow& row, const RowChanges& changes);
 
   // FilingTypeNamed, remembered for the texts met before: a column holds a
   // few of them, over and over. Each text has two places it may be kept in,
@@ -295,6 +285,26 @@ class TableRun {
   std::string value_, key_, message_;
   bool reported_ = false;
 };
+
+void TableRun::ReportChanges(const TableRow& row, const RowChanges& changes) {
+  if (changes.left_out) {
+    ReportRow(row, "has a key that the first object has not: its value is left out");
+  }
+  if (changes.escaped) {
+    ReportRow(row,
+              "holds a tab or a line break, which TSV cannot hold: written as \\t, \\n or \\r");
+  }
+  if (changes.replaced) NoteRow(row, "holds bytes that are not UTF-8: written in JSON as U+FFFD");
+  if (changes.renamed) {
+    for (const RenamedKey& renamed : writer_->Renamed()) {
+      std::string note = "has the key ";
+      formats::AppendQuoted(renamed.from, note);
+      note += ", named as a column of the estimate: its value is kept under the key ";
+      formats::AppendQuoted(renamed.to, note);
+      NoteRow(row, note);
+    }
+  }
+}
 
 bool TableRun::Find(TableRow& row, Field*& income, std::int32_t& type) {
   type = options_.filing_type;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "formats/delimited_fields.h"
 #include "formats/json_values.h"
@@ -94,15 +95,19 @@ TableWriter::TableWriter(TableFormat format, TableFormat input,
       whole_rows_(input == format && format != TableFormat::Jsonl) {
   // A name that the header has twice: the second and later ones take a
   // suffix in JSON, so that no object has a key twice.
+  // (Sets, so that a header of many names costs time linear in them.)
   std::vector<std::string> names;
+  names.reserve(columns_.size());
+  const std::unordered_set<std::string_view> header(columns_.begin(), columns_.end());
+  std::unordered_set<std::string_view> used;  // views of `names`, which never moves
   const auto taken = [&](const std::string& name) {
-    return std::find(columns_.begin(), columns_.end(), name) != columns_.end() ||
-           std::find(names.begin(), names.end(), name) != names.end();
+    return header.count(name) != 0 || used.count(name) != 0;
   };
   for (const std::string& column : columns_) {
-    const bool twice = std::find(names.begin(), names.end(), column) != names.end();
+    const bool twice = used.count(column) != 0;
     if (twice) renamed_columns_.emplace_back(column, FreeName(column, taken));
     names.push_back(twice ? renamed_columns_.back().second : column);
+    used.insert(names.back());
   }
   if (!renamed_columns_.empty()) {
     // The estimate's names are chosen against the suffixed ones too.
@@ -155,20 +160,22 @@ void TableWriter::WriteValue(std::string_view value) {
 }
 
 void TableWriter::WriteField(const Field& field) {
-  if (format_ == TableFormat::Csv && input_ == TableFormat::Csv) {
-    // Copied as it came: a quoted field in its quotes, with its quotes
-    // doubled as they stand; any other one as it is, quoted only where it
-    // would not be read back so.
-    if (field.form == FieldForm::Quoted) {
-      out_.Append('"');
-      out_.Append(field.text);
-      return out_.Append('"');
-    }
-    const std::string_view value = FieldValue(field, scratch_);
-    if (CopyNeedsQuotes(value)) return formats::AppendCsvQuoted(value.data(), value.size(), out_);
-    return out_.Append(value);
-  }
+  if (format_ == TableFormat::Csv && input_ == TableFormat::Csv) return CopyCsvField(field);
   WriteValue(FieldValue(field, scratch_));
+}
+
+void TableWriter::CopyCsvField(const Field& field) {
+  // Copied as it came: a quoted field in its quotes, with its quotes doubled
+  // as they stand; any other one as it is, quoted only where it would not be
+  // read back so.
+  if (field.form == FieldForm::Quoted) {
+    out_.Append('"');
+    out_.Append(field.text);
+    return out_.Append('"');
+  }
+  const std::string_view value = FieldValue(field, scratch_);
+  if (CopyNeedsQuotes(value)) return formats::AppendCsvQuoted(value.data(), value.size(), out_);
+  out_.Append(value);
 }
 
 void TableWriter::WriteNumbers(const EstimateNumbers* numbers, bool first) {

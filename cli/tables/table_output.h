@@ -88,6 +88,8 @@ class TableWriter {
   bool WriteWhole(std::string_view text, const EstimateNumbers& numbers);
   void WriteValue(std::string_view value);
   void WriteField(const Field& field);
+  // A field of CSV in, to CSV out, as it came (WriteField).
+  void CopyCsvField(const Field& field);
   // The estimate's fields, each after a separator (a comma in JSON) but the
   // first when `first`.
   void WriteNumbers(const EstimateNumbers* numbers, bool first);
