@@ -144,20 +144,34 @@ class TableRun {
     return true;
   }
 
+  // The CSV header's own fault: text after the closing quote of a name,
+  // reported as a row's is (the name kept as it stands).
+  void HeaderFault(const TableRow& header) {
+    if (header.fault != TableRow::Fault::TextAfterQuote) return;
+    Report(header) +=
+        "the header has text after the closing quote of a name, which readers of "
+        "CSV read differently: the name is kept as it stands";
+    SendReport();
+  }
+
   bool HasColumns() const { return has_columns_; }
   bool RowsBeforeColumns() const { return rows_before_columns_ > 0; }
 
   // A JSON line that is not an object before the first that is one: a bad
   // row, written in its place once the header is (CSV and TSV out; the
   // other forms need no header).
-  void RowBeforeColumns(const TableRow& row) {
-    ReportRow(row, "is not a JSON object");
-    if (sentences_) return out_.EndLine();
-    if (options_.format == RecordFormat::Jsonl) {
-      out_.Append(row.text);
-      return out_.EndLine();
+  void RowBeforeColumns(TableRow& row) {
+    if (options_.format == RecordFormat::Csv || options_.format == RecordFormat::Tsv) {
+      ReportRow(row, "is not a JSON object");
+      ++rows_before_columns_;
+      return;
     }
-    ++rows_before_columns_;
+    // Sentences and JSON Lines have no header: the row is written now, by a
+    // writer of no columns until the first object gives them.
+    if (!sentences_ && !writer_) {
+      writer_.emplace(TableFormat::Jsonl, TableFormat::Jsonl, columns_, out_);
+    }
+    Row(row);
   }
 
   // Estimates one row and writes it.
@@ -452,6 +466,7 @@ TableOutcome EstimateTable(const TableOptions& options, LineReader::Source sourc
     // An empty input, without even a header: an empty table.
     if (status == DelimitedReader::Status::End) return TableOutcome::Done;
     if (!run.SetColumns(HeaderColumns(row), usage_error)) return TableOutcome::UnknownColumn;
+    run.HeaderFault(row);
     for (;;) {
       status = reader.Next(row);
       if (status == DelimitedReader::Status::Error) return TableOutcome::ReadError;

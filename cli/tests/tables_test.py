@@ -563,6 +563,16 @@ class Faults(unittest.TestCase):
                 self.assertEqual((result.returncode, result.stdout), (2, b""))
                 self.assertRegex(result.stderr.decode().replace("\r\n", "\n"), error)
 
+    def test_a_header_with_text_after_a_closing_quote(self):
+        # As in a row: the name kept as it stands, and said.
+        result = run(["--input=csv", "1"], b'"a"b,income\n1,5\n')
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout.decode(),
+                         '"""a""b",income,income_dollars,tax_dollars,rate_percent\n1,5,5.00,0.50,10.00\n')
+        self.assertEqual(messages(result.stderr), [
+            "levorant: line 1: the header has text after the closing quote of a name, which"
+            " readers of CSV read differently: the name is kept as it stands"])
+
     def test_an_empty_input_is_an_empty_table(self):
         # Not even a header (blank lines at most): nothing out, status 0, in
         # every form, even with a column named that no header could have.
@@ -688,6 +698,14 @@ class Faults(unittest.TestCase):
         self.assertEqual([SENTENCE.fullmatch(line).group(1) if line else ""
                           for line in result.stdout.decode().split("\n")[:-1]],
                          ["", "", "100.00", "200.00"])
+        # Before the first object as after it, a line that is not one comes
+        # out in JSON Lines as valid UTF-8, with a note where it was not.
+        result = run(["--input=jsonl", "--format=jsonl", "1"], b'\xffx\n{"income":"1"}\n\xfe\n')
+        self.assertEqual(result.stdout.decode(), '\ufffdx\n{"income":"1","income_dollars":1.00,'
+                         '"tax_dollars":0.10,"rate_percent":10.00}\n\ufffd\n')
+        self.assertEqual([re.sub(r'^levorant: line \d: "[^"]*" ', "", m) for m in messages(result.stderr)],
+                         ["is not a JSON object", "holds bytes that are not UTF-8: written in JSON as"
+                          " U+FFFD"] * 2)
         # No object at all: the estimate's columns alone, a row for each line.
         result = run(["--input=jsonl", "--format=csv", "1"], b'[1]\n"x"\n')
         self.assertEqual((result.returncode, result.stdout.decode()),
