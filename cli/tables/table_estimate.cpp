@@ -80,9 +80,10 @@ class TableRun {
         out_(out),
         messages_(messages) {}
 
-  // The columns, from the header row or the first JSON line; false if a
-  // named one is not there (usage_error says so).
-  bool SetColumns(const std::vector<std::string>& columns, std::string& usage_error) {
+  // The columns, from the header row or the first JSON line (on input line
+  // `line`); false if a named one is not there (usage_error says so).
+  bool SetColumns(const std::vector<std::string>& columns, std::string& usage_error,
+                  std::size_t line = 1) {
     columns_ = columns;
     has_columns_ = true;
     if (json_) {
@@ -114,20 +115,19 @@ class TableRun {
       const RowChanges changes = writer_->WriteHeader();
       if (changes.escaped) {
         reported_ = true;
-        messages_.Append(
-            "levorant: line 1: the header holds a tab or a line break, which TSV cannot hold: "
-            "written as \\t, \\n or \\r");
-        messages_.EndLine();
+        message_ = HeaderReport(line) +
+                   "the header holds a tab or a line break, which TSV cannot hold: written as "
+                   "\\t, \\n or \\r";
+        SendReport();
       }
       // Notes: well formed, but easy to misread.
       if (changes.replaced) {
-        message_ =
-            "levorant: line 1: the header holds bytes that are not UTF-8: written in JSON "
-            "as U+FFFD";
+        message_ = HeaderReport(line) +
+                   "the header holds bytes that are not UTF-8: written in JSON as U+FFFD";
         SendReport();
       }
       for (const auto& [name, renamed] : writer_->RenamedColumns()) {
-        message_ = "levorant: line 1: the header has the name ";
+        message_ = HeaderReport(line) + "the header has the name ";
         formats::AppendQuoted(name, message_);
         message_ += " twice";
         if (options_.format == RecordFormat::Jsonl) {
@@ -152,6 +152,11 @@ class TableRun {
         "the header has text after the closing quote of a name, which readers of "
         "CSV read differently: the name is kept as it stands";
     SendReport();
+  }
+
+  // "levorant: line N: " for the header's line.
+  static std::string HeaderReport(std::size_t line) {
+    return "levorant: line " + std::to_string(line) + ": ";
   }
 
   bool HasColumns() const { return has_columns_; }
@@ -452,7 +457,7 @@ TableOutcome EstimateTable(const TableOptions& options, LineReader::Source sourc
           run.RowBeforeColumns(row);
           continue;
         }
-        run.SetColumns(DistinctKeys(row), usage_error);
+        run.SetColumns(DistinctKeys(row), usage_error, row.line);
       }
       run.Row(row);
     }
@@ -465,7 +470,9 @@ TableOutcome EstimateTable(const TableOptions& options, LineReader::Source sourc
     if (status == DelimitedReader::Status::Error) return TableOutcome::ReadError;
     // An empty input, without even a header: an empty table.
     if (status == DelimitedReader::Status::End) return TableOutcome::Done;
-    if (!run.SetColumns(HeaderColumns(row), usage_error)) return TableOutcome::UnknownColumn;
+    if (!run.SetColumns(HeaderColumns(row), usage_error, row.line)) {
+      return TableOutcome::UnknownColumn;
+    }
     run.HeaderFault(row);
     for (;;) {
       status = reader.Next(row);

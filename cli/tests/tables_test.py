@@ -444,6 +444,10 @@ class Faults(unittest.TestCase):
             ("csv", "csv", "a,a,income\n1,2,5\n",
              "a,a,income,income_dollars,tax_dollars,rate_percent\n1,2,5,5.00,0.50,10.00\n",
              ['line 1: the header has the name "a" twice']),
+            # The header's own line, past blank lines.
+            ("csv", "csv", "\n\r\na,income,a\n1,5,2\n",
+             "a,income,a,income_dollars,tax_dollars,rate_percent\n1,5,2,5.00,0.50,10.00\n",
+             ['line 3: the header has the name "a" twice']),
             ("csv", "jsonl", "a,a,income,a_1,a\n1,2,5,3,4\n",
              '{"a":"1","a_2":"2","income":"5","a_1":"3","a_3":"4","income_dollars":5.00,'
              '"tax_dollars":0.50,"rate_percent":10.00}\n',
