@@ -2,9 +2,10 @@
 // as numeric, audio and game code and classic Windows hosts (Delphi and
 // C++Builder unmask invalid, divide-by-zero and overflow) do: every row of
 // the shared table of cases and a set of generated incomes must give the
-// default environment's sentence, no call may trap (a trap ends this
-// process), and the control state after each call must be the one set
-// before it.
+// default environment's sentence, the estimate of a double (as the hosts
+// that hold doubles take it) the default one, no call may trap (a trap
+// ends this process), and the control state after each call must be the
+// one set before it.
 //
 // Environments: rounding up, down and toward zero; invalid, divide-by-zero
 // and overflow unmasked; every exception unmasked; on x86 also
@@ -15,6 +16,7 @@
 // skips it; x86 holds every one.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/estimate.h"
 #include "cases_table.h"
 #include "fp_environments.h"
 #include "test_support.h"
@@ -132,6 +135,52 @@ TEST(FpEnvironment, GeneratedIncomesGiveTheDefaultSentence) {
     }
     EXPECT_EQ(wrong, 0) << environment->name;
     EXPECT_EQ(changed, 0) << environment->name;
+  }
+}
+
+// The estimate of a double as the hosts that hold incomes as doubles
+// (Python, PostgreSQL's double precision, SQLite's REAL) take it: a call of
+// its own, as theirs is, so that the compiler schedules it as in theirs.
+[[gnu::noinline]] levorant::calculator::Estimate ReadEstimate(std::int32_t type, double read) {
+  return levorant::calculator::ComputeReadEstimate(type, read);
+}
+
+// Incomes of every size in dollars and cents, and the doubles beside them:
+// their rounding to single precision and their tax product both follow the
+// rounding mode, so each must be made in the default state, not before or
+// after it.
+TEST(FpEnvironment, ReadEstimatesAreTheDefaultOnes) {
+  levorant_test::Random random(0x0E57F10A);
+  std::vector<double> reads;
+  for (std::uint32_t cents = 1; cents < 1000000000; cents += 1 + random.Below(20000)) {
+    const double read = cents / 100.0;
+    reads.push_back(read);
+    reads.push_back(std::nextafter(read, 0.0));
+    reads.push_back(std::nextafter(read, 1e300));
+  }
+  std::vector<levorant::calculator::Estimate> expected;
+  SetDefault();
+  for (std::size_t i = 0; i < reads.size(); ++i)
+    expected.push_back(ReadEstimate(TypeOf(i), reads[i]));
+  for (const Environment* environment : SettableEnvironments()) {
+    int wrong = 0, changed = 0;
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+      environment->set();
+      const ControlState before = ReadControl();
+      const levorant::calculator::Estimate got = ReadEstimate(TypeOf(i), reads[i]);
+      const bool kept = ReadControl() == before && !PendingX87Trap();
+      SetDefault();
+      const levorant::calculator::Estimate& want = expected[i];
+      if ((got.income != want.income || got.tax != want.tax || got.bracket != want.bracket) &&
+          ++wrong <= 3) {
+        ADD_FAILURE() << environment->name << ": type " << TypeOf(i) << ", income " << reads[i]
+                      << ": income " << got.income << ", tax " << got.tax << "; by default "
+                      << want.income << ", " << want.tax;
+      }
+      if (!kept) ++changed;
+    }
+    EXPECT_EQ(wrong, 0) << environment->name << " of " << reads.size();
+    EXPECT_EQ(changed, 0) << environment->name << ": calls that left another control state";
   }
 }
 

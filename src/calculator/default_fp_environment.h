@@ -46,11 +46,42 @@
 
 namespace levorant::calculator {
 
+// An empty volatile statement that takes `value` and gives it back in a
+// floating-point register: called inside a DefaultFpEnvironment on the
+// operand of its first operation, the operation comes after the
+// environment is set; on its last result, before it is put back (volatile
+// statements keep their order). It costs no instruction.
+inline void HeldInEnvironment([[maybe_unused]] float& value) noexcept {
+#if defined(LEVORANT_FP_ENVIRONMENT_MXCSR)
+  __asm__ __volatile__("" : "+x"(value));
+#elif defined(LEVORANT_FP_ENVIRONMENT_FPCR)
+  __asm__ __volatile__("" : "+w"(value));
+#elif defined(LEVORANT_FP_ENVIRONMENT_FPC)
+  __asm__ __volatile__("" : "+f"(value));
+#elif defined(LEVORANT_FP_ENVIRONMENT_CFENV)
+  __asm__ __volatile__("" : "+m"(value));
+#endif
+}
+
+inline void HeldInEnvironment([[maybe_unused]] double& value) noexcept {
+#if defined(LEVORANT_FP_ENVIRONMENT_MXCSR)
+  __asm__ __volatile__("" : "+x"(value));
+#elif defined(LEVORANT_FP_ENVIRONMENT_FPCR)
+  __asm__ __volatile__("" : "+w"(value));
+#elif defined(LEVORANT_FP_ENVIRONMENT_FPC)
+  __asm__ __volatile__("" : "+f"(value));
+#elif defined(LEVORANT_FP_ENVIRONMENT_CFENV)
+  __asm__ __volatile__("" : "+m"(value));
+#endif
+}
+
 // Sets the default floating-point control state when made, if the
 // caller's differs, and puts the caller's back when destroyed. The
-// arithmetic between must depend on values made after construction and
-// end in stores to memory before destruction: the register accesses are
-// volatile and clobber memory, so the compiler keeps them in place.
+// register accesses are volatile and clobber memory, so the compiler keeps
+// them in place; arithmetic on values in registers is not tied to them
+// (compilers treat it as free of side effects, and clang moves a product
+// past the destructor), so the arithmetic between holds its first operand
+// and its last result with HeldInEnvironment.
 class DefaultFpEnvironment {
  public:
 #if defined(LEVORANT_FP_ENVIRONMENT_MXCSR)

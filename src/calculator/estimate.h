@@ -46,6 +46,9 @@ struct EstimateBits {
 // never a NaN), for `type`, which must be a filing type (IsFilingType).
 // Must run inside a DefaultFpEnvironment.
 inline EstimateBits RateReadIncome(brackets::FilingType type, double read) noexcept {
+  // The rounding and the product follow the control state: both are made
+  // in the environment (DefaultFpEnvironment), not moved out of it.
+  HeldInEnvironment(read);
   // Rounded to single: the income from here on.
   const float amount = static_cast<float>(read);
   // Its bracket and rate (an income inside a one-dollar gap takes the next
@@ -54,7 +57,8 @@ inline EstimateBits RateReadIncome(brackets::FilingType type, double read) noexc
   // lookup's checks for the other cases out of the call.
   const std::optional<brackets::BracketRate> found = brackets::FindBracketRate(type, amount);
   portable::Assume(found.has_value());
-  const float tax = found->rate * amount;
+  float tax = found->rate * amount;
+  HeldInEnvironment(tax);
   return {BitsOf(amount), BitsOf(tax), found->bracket};
 }
 
