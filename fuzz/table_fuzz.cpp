@@ -439,6 +439,7 @@ struct InputRow {
   std::vector<std::string> values;
   std::vector<std::string> texts;  // CSV, TSV: each field as it stands in the input
   bool fault = false;  // CSV: a quote left open or text after a closing quote; JSON: no object
+  std::string text;    // JSON Lines: the line, without its line end
   std::vector<JsonMember> members;  // JSON Lines
 };
 
@@ -539,6 +540,7 @@ std::vector<InputRow> ReadJsonLines(std::string_view text) {
     InputRow row;
     row.line = line;
     row.fault = !JsonParser(one, false).Object(row.members);
+    row.text = std::string(one);
     rows.push_back(std::move(row));
   }
   return rows;
@@ -719,7 +721,10 @@ class Check {
     type_ = static_cast<std::int32_t>(1 + input.size() % 4);
     if (json_) {
       for (const InputRow& row : rows_) {
-        if (row.fault) continue;
+        if (row.fault) {
+          ++first_object_;
+          continue;
+        }
         // Its keys, each once (a key twice is one column).
         for (const JsonMember& member : row.members) {
           if (!Has(columns_, member.key)) columns_.push_back(member.key);
@@ -950,12 +955,16 @@ class Check {
     if (lines.size() != rows_.size())
       Fail(c,
            std::to_string(lines.size()) + " lines for " + std::to_string(rows_.size()) + " rows");
-    const std::vector<std::string> names = EstimateNames(columns_);
     const std::vector<std::string> json_names = JsonNames(columns_);
     std::vector<JsonMember> members;
     for (std::size_t r = 0; r < rows_.size(); ++r) {
       const InputRow& row = rows_[r];
       const std::string at = "row " + std::to_string(r + 1) + ": ";
+      // A JSON line before the first object has the names that no column
+      // has taken yet.
+      const bool before = json_ && r < first_object_;
+      const std::vector<std::string> names =
+          EstimateNames(before ? std::vector<std::string>{} : columns_);
       if (!JsonParser(lines[r], true).Object(members)) Fail(c, at + "not a JSON object");
       // No key twice, but one that a JSON line itself has twice, kept as
       // it came.
@@ -971,7 +980,17 @@ class Check {
       for (std::size_t k = 0; k < 3; ++k) {
         if (members[n + k].key != names[k]) Fail(c, at + "not the estimate's member " + names[k]);
       }
-      if (!row.fault) {
+      if (json_ && row.fault) {
+        // A line that is not an object: its text, under a key that neither
+        // a column nor the estimate has.
+        const std::vector<std::string> taken = before ? std::vector<std::string>{} : json_names;
+        const std::string key = Has(taken, "line_text") || Has(names, "line_text")
+                                    ? FreeName("line_text", taken, names)
+                                    : "line_text";
+        if (n != 1 || members[0].key != key || members[0].kind != 's' ||
+            members[0].value != Replaced(row.text))
+          Fail(c, at + "not the line's text under the key " + key);
+      } else if (!row.fault) {
         // The row's own members (JSON Lines) or fields (CSV, TSV), in order,
         // each as read.
         const std::size_t count = json_ ? row.members.size() : row.values.size();
@@ -1025,6 +1044,7 @@ class Check {
   bool known_columns_ = true;
   bool by_column_ = false;
   std::int32_t type_ = 1;
+  std::size_t first_object_ = 0;  // JSON Lines: the row that gives the columns
   std::set<std::size_t> reported_lines_;
 };
 

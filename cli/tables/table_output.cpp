@@ -128,6 +128,17 @@ TableWriter::TableWriter(TableFormat format, TableFormat input,
     if (AppendJsonStringTo(name, sink)) header_replaced_ = true;
     sink.Append(':');
   }
+  // The key of a JSON line that is not an object: free of the columns' keys
+  // and the estimate's.
+  const auto line_key_taken = [&](const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end() ||
+           std::find(estimate_names_.begin(), estimate_names_.end(), name) != estimate_names_.end();
+  };
+  const std::string line_key(LineTextKey);
+  StringSink sink{json_line_key_};
+  AppendJsonStringTo(line_key_taken(line_key) ? FreeName(line_key, line_key_taken) : line_key,
+                     sink);
+  sink.Append(':');
 }
 
 RowChanges TableWriter::WriteHeader() {
@@ -326,7 +337,13 @@ RowChanges TableWriter::WriteRow(const TableRow& row, const EstimateNumbers* num
 
 void TableWriter::WriteJsonRow(const TableRow& row, const EstimateNumbers* numbers) {
   if (row.fault == TableRow::Fault::NotObject) {
-    if (AppendWellFormed(row.text, out_)) changes_.replaced = true;
+    // Not JSON that an object can be made of: the line as a string, so that
+    // every line of the output is an object that JSON readers read.
+    out_.Append('{');
+    out_.Append(json_line_key_);
+    if (AppendJsonStringTo(row.text, out_)) changes_.replaced = true;
+    WriteNumbers(nullptr, false);
+    out_.Append('}');
     return;
   }
   if (input_ == TableFormat::Jsonl) {

@@ -24,6 +24,10 @@ std::array<std::string, 3> EstimateColumnNames(const std::vector<std::string>& c
 enum class TableFormat { Csv, Tsv, Jsonl };
 
 // What writing a row had to change in it, each reported by the caller.
+// JSON Lines out: the key under which a JSON line that is not an object
+// keeps its text.
+inline constexpr std::string_view LineTextKey = "line_text";
+
 struct RowChanges {
   bool escaped = false;   // a tab or line break written as \t, \n or \r (TSV out)
   bool left_out = false;  // a key that the first object has not (JSON Lines in, CSV or TSV out)
@@ -73,8 +77,9 @@ class TableWriter {
   // column (WriteSurplus). JSON Lines in: each field under its key
   // (row.column_fields), the line as it came (in JSON Lines out, ill-formed
   // UTF-8 as U+FFFD and a key named as an estimate's member renamed:
-  // Renamed); a line that is not an object comes out unchanged in JSON
-  // Lines, as empty fields in CSV and TSV. CSV or TSV in, JSON Lines out:
+  // Renamed); a line that is not an object comes out in JSON Lines as an
+  // object of its text under LineTextKey (or that name with the first free
+  // suffix), as empty fields in CSV and TSV. CSV or TSV in, JSON Lines out:
   // each field as a string under its column's name, and a field past the
   // header's columns under its column's number. Returns what had to be
   // changed: a value that TSV cannot hold (a tab or a line
@@ -104,6 +109,7 @@ class TableWriter {
   std::array<std::string, 3> estimate_names_;
   std::vector<std::string> json_keys_;  // each column's name as a JSON string, with ':'
   std::array<std::string, 3> json_estimate_keys_;
+  std::string json_line_key_;  // the key of a line's text that is not an object, with ':'
   OutputBuffer& out_;
   std::string scratch_;
   bool whole_rows_;     // CSV or TSV in the form it came in: a row may be copied whole

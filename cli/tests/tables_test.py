@@ -46,6 +46,12 @@ TYPES = {"1": 1, "single": 1, "2": 2, "joint": 2, "married-jointly": 2, "3": 3, 
          "married-separately": 3, "4": 4, "head": 4, "head-of-household": 4}
 
 
+def not_object(text, key="line_text", names=ESTIMATE):
+    """A JSON line that is not an object, as JSON Lines output writes it."""
+    return json.dumps({key: text, **dict.fromkeys(names)}, ensure_ascii=False,
+                      separators=(",", ":"))
+
+
 def run(args, stdin=b""):
     return run_host(EMULATOR, LEVORANT, args, stdin)
 
@@ -380,9 +386,10 @@ class Faults(unittest.TestCase):
               r'levorant: line 3: "1,\"5\"0" has text after the closing quote of a field, which'
               r' readers of CSV read differently: the field is kept as it stands']),
             ("jsonl", '[1]\n{"income":null}\n{"x":1}\n{"income":"1"} x\n',
-             '[1]\n{"income":null,"income_dollars":null,"tax_dollars":null,"rate_percent":null}\n'
+             not_object("[1]") + '\n'
+             '{"income":null,"income_dollars":null,"tax_dollars":null,"rate_percent":null}\n'
              '{"x":1,"income_dollars":null,"tax_dollars":null,"rate_percent":null}\n'
-             '{"income":"1"} x\n',
+             + not_object('{"income":"1"} x') + '\n',
              ['levorant: line 1: "[1]" is not a JSON object',
               r'levorant: line 2: "{\"income\":null}" has under "income" neither a string nor a number',
               r'levorant: line 3: "{\"x\":1}" has no key "income"',
@@ -610,7 +617,8 @@ class Faults(unittest.TestCase):
              ['levorant: line 6: "2" has 1 field where the header has 2']),
             ("jsonl", '\n{"id":1,"income":"100"}\n \t\r\n\n[2]\n\n',
              '{"id":1,"income":"100","income_dollars":100.00,"tax_dollars":10.00,'
-             '"rate_percent":10.00}\n[2]\n', 1, ['levorant: line 5: "[2]" is not a JSON object']),
+             '"rate_percent":10.00}\n' + not_object("[2]") + '\n', 1,
+             ['levorant: line 5: "[2]" is not a JSON object']),
         ]
         for source, table, output, status, reports in cases:
             with self.subTest(table=table):
@@ -678,19 +686,20 @@ class Faults(unittest.TestCase):
         # reported and left out of CSV and TSV (kept in JSON Lines).
         estimate = {"100": "100.00,10.00,10.00", "200": "200.00,20.00,10.00"}
         table = ('NaN\n\n[1]\n{"id":1,"income":"100"}\n{"id":2,"income":"200","extra":5}\n')
-        not_object = ['levorant: line 1: "NaN" is not a JSON object',
+        not_objects = ['levorant: line 1: "NaN" is not a JSON object',
                       'levorant: line 3: "[1]" is not a JSON object']
         left_out = [r'levorant: line 5: "{\"id\":2,\"income\":\"200\",\"extra\":5}" has a key that'
                     r' the first object has not: its value is left out']
         cases = [
             ("csv", "id,income,income_dollars,tax_dollars,rate_percent\n,,,,\n,,,,\n"
-             f"1,100,{estimate['100']}\n2,200,{estimate['200']}\n", not_object + left_out),
+             f"1,100,{estimate['100']}\n2,200,{estimate['200']}\n", not_objects + left_out),
             ("tsv", "id\tincome\tincome_dollars\ttax_dollars\trate_percent\n\t\t\t\t\n\t\t\t\t\n"
              f"1\t100\t{estimate['100']}\n2\t200\t{estimate['200']}\n".replace(",", "\t"),
-             not_object + left_out),
-            ("jsonl", 'NaN\n[1]\n{"id":1,"income":"100","income_dollars":100.00,"tax_dollars":10.00,'
+             not_objects + left_out),
+            ("jsonl", not_object("NaN") + "\n" + not_object("[1]") + "\n"
+             '{"id":1,"income":"100","income_dollars":100.00,"tax_dollars":10.00,'
              '"rate_percent":10.00}\n{"id":2,"income":"200","extra":5,"income_dollars":200.00,'
-             '"tax_dollars":20.00,"rate_percent":10.00}\n', not_object),
+             '"tax_dollars":20.00,"rate_percent":10.00}\n', not_objects),
         ]
         for form, output, reports in cases:
             with self.subTest(form=form):
@@ -705,8 +714,9 @@ class Faults(unittest.TestCase):
         # Before the first object as after it, a line that is not one comes
         # out in JSON Lines as valid UTF-8, with a note where it was not.
         result = run(["--input=jsonl", "--format=jsonl", "1"], b'\xffx\n{"income":"1"}\n\xfe\n')
-        self.assertEqual(result.stdout.decode(), '\ufffdx\n{"income":"1","income_dollars":1.00,'
-                         '"tax_dollars":0.10,"rate_percent":10.00}\n\ufffd\n')
+        self.assertEqual(result.stdout.decode(), not_object('\ufffdx') + '\n{"income":"1",'
+                         '"income_dollars":1.00,"tax_dollars":0.10,"rate_percent":10.00}\n'
+                         + not_object('\ufffd') + '\n')
         self.assertEqual([re.sub(r'^levorant: line \d: "[^"]*" ', "", m) for m in messages(result.stderr)],
                          ["is not a JSON object", "holds bytes that are not UTF-8: written in JSON as"
                           " U+FFFD"] * 2)
@@ -714,6 +724,26 @@ class Faults(unittest.TestCase):
         result = run(["--input=jsonl", "--format=csv", "1"], b'[1]\n"x"\n')
         self.assertEqual((result.returncode, result.stdout.decode()),
                          (1, "income_dollars,tax_dollars,rate_percent\n,,\n,,\n"))
+
+    def test_json_lines_a_line_that_is_no_object_is_one_in_json_lines(self):
+        # Every output line is an object that JSON readers read: a line that
+        # is not one keeps its text, as a string (ill-formed UTF-8 as U+FFFD),
+        # under line_text, or the first free suffix where the first object or
+        # the estimate has that name; a line before the first object has the
+        # names that no column has taken yet.
+        table = ('[1]\n{"income":"5","line_text":"x","income_dollars":1}\n'
+                 '{"income":"6",}\n\xff{\n')
+        result = run(["--input=jsonl", "1"], table.encode("latin-1"))
+        lines = result.stdout.decode().split("\n")
+        clashing = ["income_dollars_1", "tax_dollars", "rate_percent"]
+        self.assertEqual(lines[0], not_object("[1]"))
+        self.assertEqual(lines[2], not_object('{"income":"6",}', "line_text_1", clashing))
+        self.assertEqual(lines[3], not_object("\ufffd{", "line_text_1", clashing))
+        self.assertEqual([list(json.loads(line)) for line in lines[:-1]][1][-3:], clashing)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(messages(result.stderr)[-1],
+                         r'levorant: line 4: "\xFF{" holds bytes that are not UTF-8: written in'
+                         r' JSON as U+FFFD')
 
     def test_json_lines_a_key_twice_is_a_note_and_the_last_value_counts(self):
         # As Python's json (and every JSON reader) takes an object: the last
