@@ -441,6 +441,10 @@ class Faults(unittest.TestCase):
              '{"n":"\ufffd\ufffd","income":"5","income_dollars":5.00,"tax_dollars":0.50,'
              '"rate_percent":10.00}\n',
              [r'line 2: "\xC0\xAF,5" holds bytes that are not UTF-8: written in JSON as U+FFFD']),
+            ("csv", "jsonl", b"n\xff,income\n1,5\n".decode("latin-1"),
+             '{"n\ufffd":"1","income":"5","income_dollars":5.00,"tax_dollars":0.50,'
+             '"rate_percent":10.00}\n',
+             ["line 1: the header holds bytes that are not UTF-8: written in JSON as U+FFFD"]),
             ("jsonl", "csv", b'{"n":"a\xff","income":"5"}\n'.decode("latin-1"),
              "n,income,income_dollars,tax_dollars,rate_percent\na\xff,5,5.00,0.50,10.00\n", []),
             ("tsv", "tsv", b"n\tincome\n\xff\t5\n".decode("latin-1"),
