@@ -14,6 +14,7 @@ The null income (\\N) is SQL NULL, whose result is NULL.
 
   python3 check_cases.py tests/data/cases.tsv [EXTENSION]
 """
+import decimal
 import os
 import re
 import sqlite3
@@ -22,8 +23,21 @@ import sys
 
 ESTIMATE_SENTENCE = re.compile(
     r"The income taxes on a yearly income of \$(\S+) is \$(\S+) with a (\S+) % tax bracket rate\.")
-# JSON has no infinity: tax_estimate writes one as a number too large for a double.
-JSON_INFINITY = {"inf": "9e999", "-inf": "-9e999"}
+
+
+def json_number(amount):
+    """An amount of a sentence as tax_estimate's JSON writes it: JSON has no
+    infinity, so one is 1e999, a number too large for a double; an amount of
+    2^63 or more in magnitude is its exact digits with an exponent; any other
+    is as the sentence shows it."""
+    if amount in ("inf", "-inf"):
+        return amount[:-3] + "1e999"
+    value = decimal.Decimal(amount)
+    if abs(value) < 2**63:
+        return amount
+    sign, digits, exponent = decimal.Context(prec=100).normalize(value).as_tuple()
+    mantissa = str(digits[0]) + ("." + "".join(map(str, digits[1:])) if len(digits) > 1 else "")
+    return "-" * sign + mantissa + "e" + str(len(digits) - 1 + exponent)
 
 
 def main(path, extension):
@@ -45,7 +59,7 @@ def main(path, extension):
             estimate, amount = connection.execute(
                 f"SELECT tax_estimate(?1, {income}), tax_amount(?1, {income})", (case.filing_type,)).fetchone()
             expected = '{{"income":{},"tax":{},"rate_percent":{}}}'.format(
-                *(JSON_INFINITY.get(value, value) for value in amounts))
+                *(json_number(value) for value in amounts))
             if estimate != expected:
                 problems.append(f"tax_estimate gave {estimate!r}")
             if struct.unpack("f", struct.pack("f", amount))[0] != amount or f"{amount:.2f}" != amounts[1]:

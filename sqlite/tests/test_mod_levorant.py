@@ -9,7 +9,6 @@ Run with an interpreter whose sqlite3 module can load extensions (Debian's
 LEVORANT_SQLITE_SHELL the sqlite3 shell (its tests are skipped without it).
 """
 
-import decimal
 import math
 import os
 import random
@@ -29,6 +28,9 @@ CASE_ESTIMATE_SQL = REPOSITORY / "benchmarks" / "sqlite_case_estimate.sql"
 sys.path.insert(0, str(REPOSITORY / "tests" / "data"))
 import cases_tsv  # noqa: E402  (the table's reader)
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from check_cases import json_number  # noqa: E402  (the release check's form of an amount)
+
 SENTENCE_AMOUNTS = re.compile(r"yearly income of \$(\S+) is \$(\S+) with a (\S+) % tax")
 # The names of each filing type, besides its number, as the command line takes them.
 NAMES = {
@@ -46,20 +48,6 @@ def read_cases():
 
 
 CASES = read_cases()
-
-
-def json_number(amount):
-    """An amount of a sentence as tax_estimate's JSON writes it: an infinity
-    as 1e999, an amount of 2^63 or more in magnitude as its exact digits with
-    an exponent, any other as the sentence shows it."""
-    if amount in ("inf", "-inf"):
-        return amount[:-3] + "1e999"
-    value = decimal.Decimal(amount)
-    if abs(value) < 2**63:
-        return amount
-    sign, digits, exponent = decimal.Context(prec=100).normalize(value).as_tuple()
-    mantissa = str(digits[0]) + ("." + "".join(map(str, digits[1:])) if len(digits) > 1 else "")
-    return "-" * sign + mantissa + "e" + str(len(digits) - 1 + exponent)
 
 
 def single(value):
