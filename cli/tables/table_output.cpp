@@ -365,6 +365,9 @@ void TableWriter::WriteJsonRow(const TableRow& row, const EstimateNumbers* numbe
             estimate_names_.end()) {
           return true;
         }
+        for (const RenamedKey& renamed : renamed_) {
+          if (renamed.to == candidate) return true;
+        }
         std::string other;
         for (const Field& k : row.keys) {
           if (FieldValue(k, other) == candidate) return true;
@@ -395,9 +398,17 @@ void TableWriter::WriteJsonRow(const TableRow& row, const EstimateNumbers* numbe
     if (j < json_keys_.size()) {
       out_.Append(json_keys_[j]);
     } else {
-      out_.Append('"');
-      out_.Append(std::to_string(j + 1));
-      out_.Append("\":");
+      // A field past the header's columns: under its number, or, where the
+      // header has that name, the number with the clash rule's suffix.
+      const auto taken = [&](const std::string& name) {
+        return std::find(columns_.begin(), columns_.end(), name) != columns_.end() ||
+               std::any_of(renamed_columns_.begin(), renamed_columns_.end(),
+                           [&](const auto& renamed) { return renamed.second == name; });
+      };
+      std::string key = std::to_string(j + 1);
+      if (taken(key)) key = FreeName(key, taken);
+      AppendJsonStringTo(key, out_);
+      out_.Append(':');
     }
     if (AppendJsonStringTo(FieldValue(row.fields[j], scratch_), out_)) changes_.replaced = true;
   }

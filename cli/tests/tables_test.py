@@ -464,18 +464,32 @@ class Faults(unittest.TestCase):
              '"tax_dollars":0.50,"rate_percent":10.00}\n',
              ['line 1: the header has the name "a" twice: the second is the key "a_2"',
               'line 1: the header has the name "a" twice: the second is the key "a_3"']),
+            # A field past the header's columns is under its number, which the
+            # header may have as a name: then with a suffix too.
+            ("csv", "jsonl", "income,3\n5,x,y,z\n",
+             '{"income":"5","3":"x","3_1":"y","4":"z","income_dollars":null,"tax_dollars":null,'
+             '"rate_percent":null}\n', None),
+            # A key twice in a line, and named as an estimate's column: each
+            # keeps its value under a name of its own.
+            ("jsonl", "jsonl", '{"income":"5"}\n{"income":"5","tax_dollars":1,"tax_dollars":2}\n',
+             '{"income":"5","income_dollars":5.00,"tax_dollars":0.50,"rate_percent":10.00}\n'
+             '{"income":"5","tax_dollars_1":1,"tax_dollars_2":2,"income_dollars":5.00,'
+             '"tax_dollars":0.50,"rate_percent":10.00}\n', None),
             ("tsv", "jsonl", "income\tincome_dollars\tincome_dollars\n5\tx\ty\n",
              '{"income":"5","income_dollars":"x","income_dollars_1":"y","income_dollars_2":5.00,'
              '"tax_dollars":0.50,"rate_percent":10.00}\n',
              ['line 1: the header has the name "income_dollars" twice: the second is the key'
               ' "income_dollars_1"']),
         ]
+        # (notes None: a bad row or another's note; only the output is
+        # checked here.)
         for source, form, table, output, notes in cases:
             with self.subTest(source=source, form=form, table=table):
                 result = run([f"--input={source}", f"--format={form}", "1"],
                              table.encode("latin-1") if "\xff" in table or "\xc0" in table
                              else table.encode())
-                self.assertEqual(result.returncode, 0, result.stderr)
+                if notes is not None:
+                    self.assertEqual(result.returncode, 0, result.stderr)
                 data = result.stdout.decode("utf-8", errors="surrogateescape")
                 expected = output
                 if form != "jsonl":
@@ -486,7 +500,8 @@ class Faults(unittest.TestCase):
                     for line in result.stdout.decode("utf-8").splitlines():
                         json.loads(line, object_pairs_hook=lambda pairs: self.assertEqual(
                             len(pairs), len({k for k, _ in pairs})))
-                self.assertEqual(messages(result.stderr), ["levorant: " + n for n in notes])
+                if notes is not None:
+                    self.assertEqual(messages(result.stderr), ["levorant: " + n for n in notes])
 
     def test_more_fields_than_the_header_stay_in_the_last_column(self):
         # Every field kept, the output rectangular: in CSV the surplus joins
