@@ -971,8 +971,13 @@ class Check {
       std::multiset<std::string> keys, own;
       for (const JsonMember& member : members) keys.insert(member.key);
       for (const JsonMember& member : row.members) own.insert(Replaced(member.key));
+      // (A key named as an estimate's member is renamed: the line's own
+      // such keys, twice or not, may take one new name.)
+      std::size_t clashing = 0;
+      for (const JsonMember& member : row.members) clashing += Has(names, member.key) ? 1u : 0u;
       for (const std::string& key : keys) {
-        if (keys.count(key) > 1 && (!json_ || Has(names, key) || own.count(key) < keys.count(key)))
+        if (keys.count(key) > 1 &&
+            (!json_ || Has(names, key) || own.count(key) + clashing < keys.count(key)))
           Fail(c, at + "the key " + key + " twice");
       }
       if (members.size() < 3) Fail(c, at + "no estimate's members");
