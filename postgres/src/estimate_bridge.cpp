@@ -70,10 +70,10 @@ extern "C" LevorantEstimate levorant_estimate(int32_t type, const LevorantChar* 
   return {estimate.income, estimate.tax, estimate.rate_percent};
 }
 
-extern "C" LevorantEstimate levorant_read_estimate(int32_t type, double read) {
-  const levorant::calculator::Estimate estimate =
-      levorant::calculator::ComputeReadEstimate(type, read);
-  return {estimate.income, estimate.tax, estimate.rate_percent};
+extern "C" LevorantMaybeEstimate levorant_read_estimate(int32_t type, double read) {
+  if (!levorant::brackets::IsFilingType(type)) return {{0, 0, 0}, false};
+  const levorant::calculator::Estimate made = levorant::calculator::ComputeReadEstimate(type, read);
+  return {{made.income, made.tax, made.rate_percent}, true};
 }
 
 extern "C" int32_t levorant_filing_type_named(const char* name, size_t length) {

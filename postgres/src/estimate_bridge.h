@@ -28,9 +28,17 @@ bool levorant_is_filing_type(int32_t type);
  * NUL-terminated UTF-16 income text. */
 LevorantEstimate levorant_estimate(int32_t type, const LevorantChar* income);
 
-/* The same for the double that an income text reads as: a finite double or
- * an infinity (ComputeReadEstimate). */
-LevorantEstimate levorant_read_estimate(int32_t type, double read);
+/* An estimate, if one was made. */
+typedef struct LevorantMaybeEstimate {
+  LevorantEstimate estimate;
+  bool made;
+} LevorantMaybeEstimate;
+
+/* The same for the double that an income text reads as, a finite double or
+ * an infinity (ComputeReadEstimate), and any filing type: none for one that
+ * levorant_is_filing_type refuses. One call a row, where a check and an
+ * estimate would be two, and returned in registers, not through memory. */
+LevorantMaybeEstimate levorant_read_estimate(int32_t type, double read);
 
 /* The filing type that the `length` bytes at `name` name ("2", "joint",
  * "Married-Jointly": the command line's names, in any ASCII case), or 0. */

@@ -36,11 +36,16 @@ static int32 filing_type_named(const text* name) {
 }
 
 /* tax_estimate and tax_amount take a filing type 1 to 4 only. */
+static void report_invalid_filing_type(int32 type) pg_attribute_noreturn();
+
+static void report_invalid_filing_type(int32 type) {
+  ereport(ERROR,
+          (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("invalid filing type %d", type),
+           errhint("A filing type is one of %s, in any case.", levorant_filing_type_names())));
+}
+
 static void check_filing_type(int32 type) {
-  if (!levorant_is_filing_type(type))
-    ereport(ERROR,
-            (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("invalid filing type %d", type),
-             errhint("A filing type is one of %s, in any case.", levorant_filing_type_names())));
+  if (!levorant_is_filing_type(type)) report_invalid_filing_type(type);
 }
 
 static LevorantEstimate text_estimate(int32 type, const text* value) {
@@ -67,8 +72,10 @@ static LevorantEstimate numeric_estimate(int32 type, Numeric value) {
 
 /* The double's own value, as its text would read: no text is made. */
 static LevorantEstimate float8_estimate(int32 type, float8 value) {
-  check_filing_type(type);
-  return levorant_read_estimate(type, sql_income_float8_read(value));
+  const LevorantMaybeEstimate read = levorant_read_estimate(type, sql_income_float8_read(value));
+
+  if (!read.made) report_invalid_filing_type(type);
+  return read.estimate;
 }
 
 /* The library's sentence as text. It is ASCII, which every server encoding

@@ -125,8 +125,6 @@ void sql_income_from_float8(SqlIncome* income, float8 value) {
   income_from_cstring(income, ascii);
 }
 
-double sql_income_float8_read(float8 value) { return isfinite(value) ? value : 0.0; }
-
 void sql_income_free(SqlIncome* income) {
   if (income->units != income->short_units) pfree(income->units);
 }

@@ -5,6 +5,8 @@
 
 #include "postgres.h"
 
+#include <math.h>
+
 #include "utils/numeric.h"
 
 #include "levorant.h"
@@ -33,7 +35,7 @@ void sql_income_from_float8(SqlIncome* income, float8 value);
  * without the text: a finite value is itself (its shortest text reads back
  * as it), and the words "Infinity", "-Infinity" and "NaN" hold no number,
  * so they read as 0. */
-double sql_income_float8_read(float8 value);
+static inline double sql_income_float8_read(float8 value) { return isfinite(value) ? value : 0.0; }
 
 void sql_income_free(SqlIncome* income);
 

@@ -39,6 +39,7 @@ SELECT tax_estimate('7', '100000');
 SELECT tax_amount(7, '100000');
 SELECT tax_amount(0, 100000);
 SELECT tax_amount(2147483647, 1e300::double precision);
+SELECT tax_estimate(5, 'NaN'::double precision);
 SELECT tax_amount('Single ', 1);
 -- The name is shown as the command line's reports show a text: quoted, its
 -- controls and invisible characters escaped, and cut after 64 characters
