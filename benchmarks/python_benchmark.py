@@ -155,8 +155,9 @@ def byte_orders(types: numpy.ndarray, incomes: numpy.ndarray) -> None:
 def beside_a_busy_thread(types: numpy.ndarray, texts: list, incomes: numpy.ndarray) -> None:
     """estimate_many over columns of objects while another Python thread
     counts in a loop: the call's time against the same call alone (the
-    bound: at most 2 times), and the other thread's pace meanwhile against
-    its pace alone (the bound: at least half)."""
+    bound: at most 2 times), the other thread's pace meanwhile against its
+    pace alone (the bound: at least half), and the longest that a thread
+    beside the call waited for the GIL between two turns of its loop."""
     floats = incomes.tolist()
     series = None
     try:
@@ -190,19 +191,43 @@ def beside_a_busy_thread(types: numpy.ndarray, texts: list, incomes: numpy.ndarr
         thread.join()
         return counted[0] / (time.perf_counter() - start), took
 
+    def longest_wait(work) -> float:
+        """The longest time between two turns of a busy thread's loop while
+        `work` runs three times, in seconds."""
+        longest = [0.0]
+        running[0] = True
+
+        def timed() -> None:
+            last = time.perf_counter()
+            while running[0]:
+                now = time.perf_counter()
+                longest[0] = max(longest[0], now - last)
+                last = now
+
+        thread = threading.Thread(target=timed)
+        thread.start()
+        time.sleep(0.01)
+        for _ in range(3):
+            work()
+        running[0] = False
+        thread.join()
+        return longest[0]
+
     pace_alone, _ = busy_pace(0.5)
     print(f"a busy Python thread alone: {pace_alone / 1e6:.1f} M iterations a second; "
           f"switch interval {sys.getswitchinterval() * 1e3:g} ms")
-    print("| 1 M rows | alone | beside the busy thread | × alone (target ≤ 2) | the busy thread's pace (target ≥ 0.5) |")
-    print("|---|---:|---:|---:|---:|")
+    print("| 1 M rows | alone | beside the busy thread | × alone (target ≤ 2) | the busy thread's pace (target ≥ 0.5) "
+          "| its longest wait |")
+    print("|---|---:|---:|---:|---:|---:|")
     columns = [("list of str", texts), ("list of float", floats)]
     if series is not None:
         columns.append(("Series of str (object)", series))
     for name, column in columns:
         alone = best_of(3, lambda: levorant.estimate_many(types, column))
         pace, beside = busy_pace(0, lambda: levorant.estimate_many(types, column))
+        wait = longest_wait(lambda: levorant.estimate_many(types, column))
         print(f"| {name} | {alone * 1e3:.1f} ms | {beside * 1e3:.1f} ms | {beside / alone:.2f} | "
-              f"{pace / pace_alone:.2f} |")
+              f"{pace / pace_alone:.2f} | {wait * 1e3:.1f} ms |")
 
 
 def dask_workers() -> None:

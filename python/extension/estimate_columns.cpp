@@ -2,11 +2,16 @@
 // need: one value, a buffer read directly without the GIL (NumPy arrays of
 // numbers in either byte order or of str_, array.array), or a sequence of
 // objects (read in place, never copied whole), which are read with the GIL
-// in stretches, each then estimated without it. A stretch is a few
-// thousand rows while the GIL is taken back at once, and while another
-// thread keeps it busy (taking it back then waits out that thread's switch
-// interval) it lasts one switch interval, so that neither this call nor
-// the other thread waits long for the other.
+// in stretches, each then estimated without it. What a stretch reads is
+// held in the output columns until its rows are estimated. While no other
+// Python thread runs, or once taking the GIL back is found not to wait, a
+// stretch is a few thousand rows, which stay in the cache. Else taking the
+// GIL back waits out the other thread's switch interval, so a stretch is
+// as long as the other thread can spare: it holds the GIL for at most
+// three quarters of what releasing it then gives that thread (the rows'
+// estimate and a switch interval), so that a column of 1 M numbers or
+// texts is read in one or two stretches and the other thread keeps more
+// than half its pace.
 #include "estimate_columns.h"
 
 #include <algorithm>
@@ -44,10 +49,14 @@ constexpr FilingType RefusedType = -1;
 // of the GIL.
 constexpr std::size_t ClockRows = 256;
 
-// Rows of objects read per hold of the GIL while no other thread waits for
-// it: a stretch that stays in the cache until it is estimated. While
-// another thread keeps the GIL busy, taking it back costs a switch
-// interval, and a stretch lasts a switch interval instead.
+// The rows of the first stretch estimated as soon as they are read, with
+// the GIL, to measure what a row costs to estimate (a multiple of
+// ClockRows).
+constexpr std::size_t MeasuredRows = 1024;
+
+// Rows of objects read per hold of the GIL once taking it back has been
+// found not to wait for another thread: a stretch that stays in the cache
+// until it is estimated.
 constexpr std::size_t QuietStretchRows = 4096;
 
 enum class Element { Signed, Unsigned, Float16, Float32, Float64, Ucs4 };
@@ -488,84 +497,159 @@ std::chrono::steady_clock::duration SwitchInterval() {
       std::chrono::duration<double>(seconds));
 }
 
-// A row's income as read from its object, in 16 bytes (a stretch of rows
-// is read whole before it is estimated: the less it takes, the more of it
-// stays in the cache).
-struct ObjectIncome {
-  union {
-    double read;        // Kind::Read
-    long long integer;  // Kind::Integer
-    const void* text;   // Kind::Text
-  };
-  std::uint32_t length;  // Kind::Text: its elements; longer texts are in `longTexts`
-  IncomeSource::Kind kind;
-  TextForm form;
+// Whether Python threads other than this one run (threading.active_count()
+// is more than 1), which may then wait for the GIL; false when threading
+// has not been imported. A thread that a C library started, and that has
+// never asked threading about itself, is not counted: a call beside it
+// finds it out at its first stretch.
+bool OtherThreadsRun() {
+  PyObject* modules = PyImport_GetModuleDict();  // borrowed
+  PyObject* threading = modules == nullptr ? nullptr : PyDict_GetItemString(modules, "threading");
+  if (threading == nullptr) return false;
+  PyObject* function = PyObject_GetAttrString(threading, "active_count");
+  PyObject* count = function == nullptr ? nullptr : PyObject_CallNoArgs(function);
+  Py_XDECREF(function);
+  const long threads = count == nullptr ? 2 : PyLong_AsLong(count);
+  Py_XDECREF(count);
+  PyErr_Clear();
+  return threads != 1;
+}
+
+// How long a stretch of `rows` rows may hold the GIL reading them, while
+// another thread may wait for it. Releasing the GIL for the rows' estimate
+// and taking it back gives that thread the estimate's time and a switch
+// interval (taking the GIL back waits that long): a stretch holds it for
+// three quarters of that at most, so that the other thread keeps 4/7 of
+// its pace or more, and for two switch intervals at most, so that it never
+// waits long. `rowNanoseconds` is what a row has been measured to take to
+// estimate (negative: not yet, and then only the interval counts).
+std::chrono::steady_clock::duration StretchHold(std::chrono::steady_clock::duration interval,
+                                                double rowNanoseconds, std::size_t rows) {
+  const std::chrono::duration<double, std::nano> estimate(std::max(rowNanoseconds, 0.0) *
+                                                          static_cast<double>(rows));
+  const auto hold =
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>((interval + estimate) * 0.75);
+  return std::min(hold, 2 * interval);
+}
+
+// The rows of a stretch as they were read from their objects with the GIL,
+// held until they are estimated in the output columns themselves (12 bytes
+// a row, which the row's estimate then overwrites): a stretch takes no
+// memory besides, so it may be as long as holding the GIL allows. A row's
+// 64 bits of value (a double's bits, an integer, a text's address) are in
+// its income and tax elements, and in its rate element a tag: the filing
+// type read from an object (3 bits), the kind of income (2), a text's form
+// (3) and its length (24; a longer text's is in `longTextLengths`).
+struct ReadRow {
+  FilingType type;
+  IncomeSource source;
 };
 
-// The rows of objects read with the GIL for one stretch: their filing types
-// and incomes, and the references that keep made texts alive.
-struct ObjectRows {
-  std::vector<FilingType> types;
-  std::vector<ObjectIncome> incomes;
-  std::vector<PyObject*> keeps;  // new references, released after the stretch
-  // The lengths of the texts of 2^32 - 1 elements or more, by row.
-  std::vector<std::pair<std::size_t, std::size_t>> longTextLengths;
+class ReadRows {
+ public:
+  explicit ReadRows(const Rows& rows) : income(rows.income), tax(rows.tax), rate(rows.rate) {}
 
-  // Room for `rows` rows; false when there is no memory.
-  bool Reserve(std::size_t rows, bool withTypes, bool withIncomes) {
-    try {
-      if (withTypes && types.size() < rows) types.resize(rows);
-      if (withIncomes && incomes.size() < rows) incomes.resize(rows);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    return true;
-  }
-  // Stores what ReadIncomeObject read of row k; false when there is no
-  // memory (`keep` is then released).
-  bool Store(std::size_t k, const IncomeSource& source, PyObject* keep) {
-    ObjectIncome& income = incomes[k];
-    income.kind = source.kind;
+  // Holds what was read of `row` (`keep`, if not nullptr, is a new
+  // reference that keeps its text alive until Release); false when there
+  // is no memory (`keep` is then released).
+  bool Store(Py_ssize_t row, FilingType type, const IncomeSource& source, PyObject* keep) {
+    std::uint64_t value = 0;
+    std::uint32_t length = 0;
     try {
       if (keep != nullptr) keeps.push_back(keep);
+      keep = nullptr;
       switch (source.kind) {
         case IncomeSource::Kind::None:
           break;
         case IncomeSource::Kind::Read:
-          income.read = source.read;
+          std::memcpy(&value, &source.read, sizeof value);
           break;
         case IncomeSource::Kind::Integer:
-          income.integer = source.integer;
+          value = static_cast<std::uint64_t>(source.integer);
           break;
         case IncomeSource::Kind::Text:
-          income.text = source.text.data;
-          income.form = source.text.form;
-          if (source.text.length < UINT32_MAX) {
-            income.length = static_cast<std::uint32_t>(source.text.length);
+          static_assert(sizeof source.text.data <= sizeof value, "an address fits in 64 bits");
+          std::memcpy(&value, &source.text.data, sizeof source.text.data);
+          if (source.text.length < LongText) {
+            length = static_cast<std::uint32_t>(source.text.length);
           } else {
-            income.length = UINT32_MAX;
-            longTextLengths.emplace_back(k, source.text.length);
+            length = LongText;
+            longTextLengths.emplace_back(row, source.text.length);
           }
           break;
       }
     } catch (const std::bad_alloc&) {
-      if (keep != nullptr && (keeps.empty() || keeps.back() != keep)) Py_DECREF(keep);
+      Py_XDECREF(keep);
       return false;
     }
+    const auto low = static_cast<std::uint32_t>(value);
+    const auto high = static_cast<std::uint32_t>(value >> 32);
+    const std::uint32_t tag = static_cast<std::uint32_t>(type) |
+                              static_cast<std::uint32_t>(source.kind) << 3 |
+                              static_cast<std::uint32_t>(source.text.form) << 5 | length << 8;
+    std::memcpy(income + row, &low, sizeof low);
+    std::memcpy(tax + row, &high, sizeof high);
+    std::memcpy(rate + row, &tag, sizeof tag);
     return true;
   }
+
+  // What Store held of `row`; `longTexts` is where the search for a long
+  // text's length has got to in this stretch.
+  ReadRow Load(Py_ssize_t row, std::size_t* longTexts) const {
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    std::uint32_t tag = 0;
+    std::memcpy(&low, income + row, sizeof low);
+    std::memcpy(&high, tax + row, sizeof high);
+    std::memcpy(&tag, rate + row, sizeof tag);
+    const std::uint64_t value = static_cast<std::uint64_t>(high) << 32 | low;
+    ReadRow read{static_cast<FilingType>(tag & 7U), IncomeSource{}};
+    IncomeSource& source = read.source;
+    source.kind = static_cast<IncomeSource::Kind>((tag >> 3) & 3U);
+    switch (source.kind) {
+      case IncomeSource::Kind::None:
+        break;
+      case IncomeSource::Kind::Read:
+        std::memcpy(&source.read, &value, sizeof value);
+        break;
+      case IncomeSource::Kind::Integer:
+        source.integer = static_cast<long long>(value);
+        break;
+      case IncomeSource::Kind::Text: {
+        std::size_t length = tag >> 8;
+        if (length == LongText) {
+          while (longTextLengths[*longTexts].first < row) ++*longTexts;
+          length = longTextLengths[*longTexts].second;
+        }
+        source.text.length = length;
+        source.text.form = static_cast<TextForm>((tag >> 5) & 7U);
+        std::memcpy(&source.text.data, &value, sizeof source.text.data);
+        break;
+      }
+    }
+    return read;
+  }
+
+  // Releases what keeps the stretch's texts alive, with the GIL.
   void Release() {
     for (PyObject* keep : keeps) Py_DECREF(keep);
     keeps.clear();
     longTextLengths.clear();
   }
+
+ private:
+  static constexpr std::uint32_t LongText = (1U << 24) - 1;
+
+  float* income;
+  float* tax;
+  float* rate;
+  std::vector<PyObject*> keeps;  // new references, released after the stretch
+  // The lengths of the texts of LongText elements or more, by row.
+  std::vector<std::pair<Py_ssize_t, std::size_t>> longTextLengths;
 };
 
-// Estimates row `k` of a stretch, whose income was read from its object;
-// `longTexts` is where the search for a long text's length goes on.
-bool EstimateObjectRow(Rows& rows, Py_ssize_t row, std::size_t k, FilingType type,
-                       const ObjectRows& objects, std::size_t* longTexts) {
-  const ObjectIncome& income = objects.incomes[k];
+// Estimates a row whose income was read from its object.
+bool EstimateObjectRow(Rows& rows, Py_ssize_t row, FilingType type, const IncomeSource& income) {
   switch (income.kind) {
     case IncomeSource::Kind::None:
       rows.WriteNone(row);
@@ -576,14 +660,8 @@ bool EstimateObjectRow(Rows& rows, Py_ssize_t row, std::size_t k, FilingType typ
     case IncomeSource::Kind::Integer:
       rows.WriteRead(row, type, static_cast<double>(income.integer));
       return true;
-    case IncomeSource::Kind::Text: {
-      std::size_t length = income.length;
-      if (length == UINT32_MAX) {
-        while (objects.longTextLengths[*longTexts].first < k) ++*longTexts;
-        length = objects.longTextLengths[*longTexts].second;
-      }
-      return rows.WriteText(row, type, {income.text, length, income.form});
-    }
+    case IncomeSource::Kind::Text:
+      return rows.WriteText(row, type, income.text);
   }
   return true;
 }
@@ -634,40 +712,83 @@ PyObject* EstimateInto(PyObject*, PyObject* const* args, Py_ssize_t count) {
   const auto isMissing = [&](Py_ssize_t row) { return hasMissing && *missing.Item(row) != 0; };
   const std::chrono::steady_clock::duration interval =
       typeObjects || incomeObjects ? SwitchInterval() : std::chrono::steady_clock::duration{};
-  ObjectRows objects;
+  ReadRows objects(rows);
   bool failed = false;
-  bool contended = false;  // did taking the GIL back wait for another thread?
+  // What the stretches so far have found: whether taking the GIL back
+  // waited for another thread, and how long a row takes to estimate
+  // (negative: not measured yet).
+  bool contended = false;
+  double rowNanoseconds = -1;
+  // Stretches short enough to stay in the cache while no other thread can
+  // wait for the GIL, or once taking it back has been found not to wait;
+  // else as long as StretchHold lets them be.
+  bool quiet = (typeObjects || incomeObjects) && !OtherThreadsRun();
 
   for (Py_ssize_t start = 0; start < length && !failed;) {
-    // The objects of a stretch of rows, with the GIL: QuietStretchRows, or
-    // for a switch interval while another thread waits; a column without
-    // objects is one stretch.
+    // The rows of the stretch estimated so far, and where the search for a
+    // long text's length has got to.
+    Py_ssize_t estimatedTo = start;
+    std::size_t longTexts = 0;
+    // Estimates the stretch's rows up to `to`; false when a row stops them.
+    const auto estimateRows = [&](Py_ssize_t to) {
+      const levorant::calculator::DefaultFpEnvironment defaultEnvironment;
+      for (Py_ssize_t row = estimatedTo; row < to; ++row) {
+        if (isMissing(row)) {
+          rows.WriteNone(row);
+          continue;
+        }
+        // What was read of the row's objects, before its estimate
+        // overwrites it.
+        const ReadRow read =
+            typeObjects || incomeObjects ? objects.Load(row, &longTexts) : ReadRow{};
+        const FilingType type = types.kind == Column::Kind::One      ? oneType
+                                : types.kind == Column::Kind::Buffer ? BufferFilingType(types, row)
+                                                                     : read.type;
+        if (type == RefusedType) {
+          rows.refusedTypeRow = row;
+          return false;
+        }
+        if (type == 0) {
+          rows.WriteNone(row);
+          continue;
+        }
+        const bool going = incomes.kind == Column::Kind::Buffer
+                               ? EstimateBufferRow(rows, row, type, incomes)
+                               : EstimateObjectRow(rows, row, type, read.source);
+        if (!going) return false;
+      }
+      estimatedTo = to;
+      return true;
+    };
+    // The objects of a stretch of rows, with the GIL (see StretchHold); a
+    // column without objects is one stretch.
     Py_ssize_t end = length;
+    bool stopped = false;  // a row of the measured ones stopped the rows
     const auto stretchStart = std::chrono::steady_clock::now();
     if (typeObjects || incomeObjects) {
-      const auto deadline = stretchStart + interval;
       Py_ssize_t row = start;
       for (; row < length && !failed; ++row) {
         const auto k = static_cast<std::size_t>(row - start);
-        if (k > 0 && k % ClockRows == 0 &&
-            ((!contended && k >= QuietStretchRows) ||
-             std::chrono::steady_clock::now() >= deadline)) {
-          break;
-        }
-        if (k == objects.types.size() || k == objects.incomes.size()) {
-          const std::size_t room = std::min(static_cast<std::size_t>(length - start),
-                                            std::max<std::size_t>(2 * k, 1024));
-          if (!objects.Reserve(room, typeObjects, incomeObjects)) {
-            PyErr_NoMemory();
-            failed = true;
+        if (k > 0 && k % ClockRows == 0) {
+          if (k == MeasuredRows && rowNanoseconds < 0) {
+            // The first rows estimated at once, to learn what a row costs.
+            const auto measureStart = std::chrono::steady_clock::now();
+            stopped = !estimateRows(row);
+            rowNanoseconds = std::chrono::duration<double, std::nano>(
+                                 std::chrono::steady_clock::now() - measureStart)
+                                 .count() /
+                             static_cast<double>(k);
+            if (stopped) break;
+          }
+          if (quiet ? k >= QuietStretchRows
+                    : std::chrono::steady_clock::now() - stretchStart >=
+                          StretchHold(interval, rowNanoseconds, k)) {
             break;
           }
         }
-        if (isMissing(row)) {
-          // Nothing under the mask is read.
-          if (incomeObjects) objects.incomes[k].kind = IncomeSource::Kind::None;
-          continue;
-        }
+        // Nothing under the mask is read.
+        if (isMissing(row)) continue;
+        FilingType type = 0;
         if (typeObjects) {
           bool owned = false;
           PyObject* item = types.Object(row, "filing_types", &owned);
@@ -681,16 +802,17 @@ PyObject* EstimateInto(PyObject*, PyObject* const* args, Py_ssize_t count) {
           switch (read) {
             case FilingTypeObject::Number:
             case FilingTypeObject::Named:
-              objects.types[k] = TypeOfNumber(number);
+              type = TypeOfNumber(number);
               break;
             case FilingTypeObject::NoType:
-              objects.types[k] = 0;
               break;
             case FilingTypeObject::Error:
               failed = true;
               continue;
           }
         }
+        IncomeSource source{};
+        PyObject* keep = nullptr;
         if (incomeObjects) {
           bool owned = false;
           PyObject* item = incomes.Object(row, "incomes", &owned);
@@ -698,8 +820,6 @@ PyObject* EstimateInto(PyObject*, PyObject* const* args, Py_ssize_t count) {
             failed = true;
             continue;
           }
-          IncomeSource source{};
-          PyObject* keep = nullptr;
           if (!ReadIncomeObject(item, row, &source, &keep)) {
             if (owned) Py_DECREF(item);
             failed = true;
@@ -714,56 +834,42 @@ PyObject* EstimateInto(PyObject*, PyObject* const* args, Py_ssize_t count) {
           } else if (owned) {
             Py_DECREF(item);
           }
-          if (!objects.Store(k, source, keep)) {
-            PyErr_NoMemory();
-            failed = true;
-          }
+        }
+        if (!objects.Store(row, type, source, keep)) {
+          PyErr_NoMemory();
+          failed = true;
         }
       }
       end = row;
     }
-    if (!failed) {
+    if (!failed && !stopped) {
       // The stretch estimated without the GIL, but for the last one of a
       // call that another thread waits for, when it is short: taking the
       // GIL back to return would cost a switch interval, more than the
       // rows hold it.
-      const auto estimateStretch = [&] {
-        const levorant::calculator::DefaultFpEnvironment defaultEnvironment;
-        std::size_t longTexts = 0;
-        for (Py_ssize_t row = start; row < end; ++row) {
-          const auto k = static_cast<std::size_t>(row - start);
-          if (isMissing(row)) {
-            rows.WriteNone(row);
-            continue;
-          }
-          const FilingType type = types.kind == Column::Kind::One ? oneType
-                                  : types.kind == Column::Kind::Buffer
-                                      ? BufferFilingType(types, row)
-                                      : objects.types[k];
-          if (type == RefusedType) {
-            rows.refusedTypeRow = row;
-            break;
-          }
-          if (type == 0) {
-            rows.WriteNone(row);
-            continue;
-          }
-          const bool going = incomes.kind == Column::Kind::Buffer
-                                 ? EstimateBufferRow(rows, row, type, incomes)
-                                 : EstimateObjectRow(rows, row, k, type, objects, &longTexts);
-          if (!going) break;
-        }
-      };
-      const auto now = std::chrono::steady_clock::now();
-      if (contended && end == length && now - stretchStart < interval / 2) {
-        estimateStretch();
+      const auto held = std::chrono::steady_clock::now() - stretchStart;
+      const double estimateNanoseconds =
+          std::max(rowNanoseconds, 0.0) * static_cast<double>(end - estimatedTo);
+      if (contended && end == length &&
+          std::chrono::duration<double, std::nano>(held).count() + estimateNanoseconds <
+              std::chrono::duration<double, std::nano>(interval / 2).count()) {
+        estimateRows(end);
       } else {
+        const Py_ssize_t first = estimatedTo;
+        std::chrono::steady_clock::time_point estimateStart;
         std::chrono::steady_clock::time_point estimated;
         Py_BEGIN_ALLOW_THREADS;
-        estimateStretch();
+        estimateStart = std::chrono::steady_clock::now();
+        estimateRows(end);
         estimated = std::chrono::steady_clock::now();
         Py_END_ALLOW_THREADS;
         contended = std::chrono::steady_clock::now() - estimated >= interval / 8;
+        quiet = !contended;
+        if (estimatedTo - first >= static_cast<Py_ssize_t>(MeasuredRows)) {
+          rowNanoseconds =
+              std::chrono::duration<double, std::nano>(estimated - estimateStart).count() /
+              static_cast<double>(estimatedTo - first);
+        }
       }
     }
     objects.Release();

@@ -162,6 +162,9 @@ void SetTypeError(const char* what, Py_ssize_t row, const char* expected, PyObje
 
 bool ReadIncomeObject(PyObject* income, Py_ssize_t row, IncomeSource* source, PyObject** keep) {
   *keep = nullptr;
+  // The commonest incomes first, by their exact types (no call needed).
+  if (PyUnicode_CheckExact(income)) return ReadText(income, source, keep);
+  if (PyFloat_CheckExact(income)) return ReadFloat(PyFloat_AsDouble(income), row, source);
   const char* what = row >= 0 ? "incomes" : "income";
   if (PyUnicode_Check(income)) return ReadText(income, source, keep);
   if (income == Py_None) {

@@ -207,6 +207,26 @@ class SequencesInPlaceTest(unittest.TestCase):
         types = [Replacing(row) if row % 1000 == 999 else 2 for row in range(len(incomes))]
         self.assertEqual(rows_of(estimate_many(types, incomes)), expected)
 
+    def test_texts_longer_than_a_row_holds_their_length(self):
+        # A row keeps a text's length in 24 bits; longer texts are looked up
+        # apart, in row order, on both sides of the rows measured first and
+        # of the end of a stretch.
+        long_rows = {3: (1 << 24) - 2, 500: (1 << 24) - 1, 1500: 1 << 24, 3000: (1 << 24) + 5, 5000: 1 << 24}
+        incomes = []
+        for row in range(6000):
+            if row in long_rows:
+                digits = "%d.25" % (100 + row)
+                # Leading zeros keep the value; a length read wrongly would not.
+                text = "0" * (long_rows[row] - len(digits)) + digits
+                incomes.append(text if row != 3000 else text[:-len(digits) - 1] + "\u00e9" + digits)
+            else:
+                incomes.append(repr(row * 10.5) if row % 3 else row * 7)
+        types = [1 + row % 4 for row in range(len(incomes))]
+        expected = [one_value_row(t, income) for t, income in zip(types, incomes)]
+        self.assertEqual(expected[1500][0], float32(1600.25))
+        for column in (incomes, tuple(incomes)):
+            self.assertEqual(rows_of(estimate_many(types, column)), expected)
+
     def test_a_list_cut_short_while_it_is_read(self):
         incomes = ["1", "2", "3", "4"]
 

@@ -235,6 +235,10 @@ class ArgumentsTest(unittest.TestCase):
             (1, ["1", "2", b"3"], TypeError, "incomes[2] must be str, int, float or None, not bytes"),
             (1, [object()], TypeError, "incomes[0] must be str, int, float or None, not object"),
             (1, ["1", "5\0"], ValueError, "incomes[1] contains an embedded null character"),
+            # Among the first rows of a column, which are estimated as they
+            # are read, and after them.
+            (1, ["1"] * 700 + ["5\0"] + ["2"] * 5000, ValueError, "incomes[700] contains an embedded null"),
+            (1, ["1"] * 3000 + ["5\0"] + ["2"] * 5000, ValueError, "incomes[3000] contains an embedded null"),
             ([1, True], ["1", "2"], TypeError, "filing_types[1] must be an integer or a filing type name, not bool"),
             ([1, 2.0], ["1", "2"], TypeError, "filing_types[1] must be an integer or a filing type name, not float"),
             (1.5, ["1"], TypeError, "filing_types must be an integer, a filing type name or a sequence of them, not float"),
@@ -268,6 +272,8 @@ class ArgumentsTest(unittest.TestCase):
                 (numpy.array([1.0, 2.5]), [1, 2], TypeError, "filing_types[1] is not a whole number"),
                 (numpy.array([numpy.nan, numpy.inf]), [1, 2], TypeError, "filing_types[1] is not a whole number"),
                 (numpy.array([4, -0.5], dtype=">f4"), [1, 2], TypeError, "filing_types[1] is not a whole number"),
+                (numpy.array([1.0] * 600 + [2.5] + [1.0] * 5000), ["1"] * 5601, TypeError,
+                 "filing_types[600] is not a whole number"),
                 (numpy.array([1.0, 2.0]), [1, 2, 3], ValueError, "2 filing types, 3 incomes"),
             ]
         if pandas is not None:
@@ -522,28 +528,52 @@ class ThreadsTest(unittest.TestCase):
         self.assertEqual([lines for lines in wrong if lines], [])
 
 
-    def test_columns_beside_a_busy_thread(self):
-        # While another thread keeps the GIL busy, the rows are read in
-        # stretches of a switch interval (here a short one, for many of
-        # them), with texts made and kept for some rows: the same rows as
-        # in a quiet interpreter.
+    def test_columns_beside_other_threads(self):
+        # Beside another thread the rows are read in longer stretches, as
+        # long as its share of the GIL allows: beside an idle one, and beside
+        # one that keeps the GIL busy (with a short switch interval, for many
+        # stretches), with texts made and kept for some rows, from a list
+        # and from a sequence that makes each row's object: the same rows as
+        # with no other thread.
         column = [2**70 + row if row % 7 == 0 else "12\ud800" if row % 11 == 0 else
                   None if row % 13 == 0 else repr(row * 1.25) for row in range(300_000)]
         types = ["single", 2, "head", None, 9] * (len(column) // 5)
+
+        class Made:
+            """A sequence whose rows are new objects, owned by the reader."""
+
+            def __len__(self) -> int:
+                return len(column)
+
+            def __getitem__(self, row: int):
+                value = column[row]
+                return "%s" % value if isinstance(value, str) else value
+
         quiet = rows_of(estimate_many(types, column))
         self.assertEqual(quiet[:20], expected_rows(types[:20], column[:20]))
+        self.assertEqual(rows_of(estimate_many(types, Made())), quiet)
         running = [True]
+        idle = threading.Event()
 
         def busy() -> None:
             while running[0]:
                 pass
 
+        thread = threading.Thread(target=idle.wait)
+        thread.start()
+        try:
+            beside_idle = rows_of(estimate_many(types, column))
+        finally:
+            idle.set()
+            thread.join()
+        self.assertEqual(beside_idle, quiet)
         interval = sys.getswitchinterval()
         thread = threading.Thread(target=busy)
         sys.setswitchinterval(1e-4)
         thread.start()
         try:
-            busy_rows = [rows_of(estimate_many(types, column)) for _ in range(3)]
+            busy_rows = [rows_of(estimate_many(types, column)) for _ in range(2)]
+            busy_rows.append(rows_of(estimate_many(types, Made())))
         finally:
             running[0] = False
             thread.join()
