@@ -98,8 +98,9 @@ bool WriteOutput(const char* data, std::size_t size) {
   }
   while (size > 0) {
     DWORD put = 0;
-    if (!WriteFile(reinterpret_cast<HANDLE>(handle), data, static_cast<DWORD>(Clamp(size)), &put,
-                   nullptr)) {
+    // _get_osfhandle gives the HANDLE as an integer.
+    if (!WriteFile(reinterpret_cast<HANDLE>(handle),  // NOLINT(performance-no-int-to-ptr)
+                   data, static_cast<DWORD>(Clamp(size)), &put, nullptr)) {
       errno = WriteFileErrno(GetLastError());
       return false;
     }

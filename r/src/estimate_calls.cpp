@@ -51,7 +51,7 @@ struct NoTypeRows {
 // Marks `result` with the count and the first such row (from 1), if any.
 void MarkNoTypeRows(SEXP result, const NoTypeRows& rows) {
   if (rows.count == 0) return;
-  const SEXP mark = PROTECT(Rf_allocVector(REALSXP, 2));
+  SEXP mark = PROTECT(Rf_allocVector(REALSXP, 2));
   REAL(mark)[0] = static_cast<double>(rows.count);
   REAL(mark)[1] = static_cast<double>(rows.first) + 1.0;
   Rf_setAttrib(result, Rf_install("levorant_no_filing_type"), mark);
@@ -123,7 +123,7 @@ SEXP levorant_tax_calculator(SEXP filingType, SEXP income) {
   IncomeColumn incomes;
   incomes.Open(income);
   const R_xlen_t rows = levorant_r::RowCount(types.Length(), incomes.Length());
-  const SEXP result = PROTECT(Rf_allocVector(STRSXP, rows));
+  SEXP result = PROTECT(Rf_allocVector(STRSXP, rows));
   NoTypeRows noType;
   LevorantChar stack[levorant_r::StackTextBytes + 1];
   LevorantChar sentence[LEVORANT_RESULT_CAPACITY];
@@ -164,8 +164,8 @@ SEXP levorant_tax_estimate(SEXP filingType, SEXP income) {
   incomes.Open(income);
   const R_xlen_t rows = levorant_r::RowCount(types.Length(), incomes.Length());
 
-  const SEXP result = PROTECT(Rf_allocVector(VECSXP, 3));
-  const SEXP names = PROTECT(Rf_allocVector(STRSXP, 3));
+  SEXP result = PROTECT(Rf_allocVector(VECSXP, 3));
+  SEXP names = PROTECT(Rf_allocVector(STRSXP, 3));
   const char* const columnNames[] = {"income", "tax", "rate_percent"};
   double* columns[3];
   for (int i = 0; i < 3; ++i) {
@@ -236,7 +236,7 @@ SEXP levorant_tax_estimate(SEXP filingType, SEXP income) {
 
 SEXP levorant_filing_type_names() {
   const R_xlen_t count = static_cast<R_xlen_t>(std::size(levorant::brackets::FilingTypeNames));
-  const SEXP names = PROTECT(Rf_allocVector(STRSXP, count));
+  SEXP names = PROTECT(Rf_allocVector(STRSXP, count));
   for (R_xlen_t i = 0; i < count; ++i) {
     const std::string_view name = levorant::brackets::FilingTypeNames[i].name;
     SET_STRING_ELT(names, i, Rf_mkCharLenCE(name.data(), static_cast<int>(name.size()), CE_UTF8));

@@ -19,7 +19,7 @@ void FilingTypeColumn::Open(SEXP column, OtherNumbers otherNumbers) {
   otherNumbers_ = otherNumbers;
   if (IsFactor(column)) {
     kind_ = Kind::Factor;
-    const SEXP levels = Rf_getAttrib(column, R_LevelsSymbol);
+    SEXP levels = Rf_getAttrib(column, R_LevelsSymbol);
     levelCount_ = TYPEOF(levels) == STRSXP ? LENGTH(levels) : 0;
     auto* types = reinterpret_cast<RowType*>(
         R_alloc(static_cast<std::size_t>(levelCount_) + 1, sizeof(RowType)));
@@ -119,7 +119,7 @@ void FilingTypeColumn::Read(R_xlen_t start, R_xlen_t count, RowType* out) {
       for (R_xlen_t k = 0; k < count; ++k) {
         // A column of names mostly repeats a few: R keeps one copy of each
         // text, so the same text is the same object.
-        const SEXP name = STRING_ELT(column_, start + k);
+        SEXP name = STRING_ELT(column_, start + k);
         if (name != lastName_) {
           lastType_ = FromName(name);
           lastName_ = name;

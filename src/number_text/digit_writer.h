@@ -91,6 +91,10 @@ using NativeFraction = std::uint32_t;
 // With 64-bit fractions the shift is always 0.
 template <int Length, typename Fraction>
 struct FixedPointDigits {
+  // Every constant here is constexpr, so constant-initialized. Where
+  // statics are not thread-safe (wasm32-wasi), clang-tidy 14 reads the
+  // template's own, dependent initializers as dynamic ones.
+  // NOLINTBEGIN(bugprone-dynamic-static-initializers)
   using Product = typename Wider<Fraction>::Type;
   static constexpr int Width = 8 * sizeof(Fraction);
   static_assert(Length >= 3 && Length <= 9,
@@ -121,6 +125,7 @@ struct FixedPointDigits {
   static constexpr int Shift = SmallestShift();
   static constexpr Product Multiplier = ((Word << Shift) + Divisor - 1) / Divisor;
   static constexpr Product Round = Shift == 0 ? 0 : Product{1} << Shift;
+  // NOLINTEND(bugprone-dynamic-static-initializers)
 
   // n below 2^32, Multiplier below 2^W and Round at most 2^(W-1): the
   // first product fits in the wider type, and it is one multiplication of

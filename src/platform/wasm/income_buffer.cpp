@@ -9,6 +9,8 @@
 #include "levorant.h"
 
 // Set by the linker: the first address above the stack and the static data.
+// The linker gives it this reserved name.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" unsigned char __heap_base;
 
 namespace {
@@ -28,5 +30,5 @@ extern "C" LevorantChar* IncomeBuffer(std::uint32_t length) noexcept {
     const std::uint64_t pages = (end - size + PageSize - 1) / PageSize;
     if (__builtin_wasm_memory_grow(0, static_cast<std::size_t>(pages)) == SIZE_MAX) return nullptr;
   }
-  return reinterpret_cast<LevorantChar*>(start);
+  return reinterpret_cast<LevorantChar*>(&__heap_base);
 }
