@@ -7,11 +7,12 @@
 #  - r/src/, which R builds, with the library's sources that its
 #    library_*.cpp files compile (r_compile_commands.py);
 #  - the WebAssembly module's src/platform/wasm/ from a configured wasm32-wasi
-#    build, and the Windows DLL's src/platform/win32/ with the sources whose
-#    code differs on Windows from a configured MinGW-w64 build
-#    (cross_compile_commands.py).
+#    build, and the Windows DLLs' src/platform/win32/ with the sources whose
+#    code differs on Windows from configured MinGW-w64 builds, x86_64 and
+#    i686 (cross_compile_commands.py).
 # tidy_coverage.py then fails the check if a C or C++ file of git ls-files,
-# outside the tests, benchmarks and fuzz targets, is in none of these.
+# outside the tests, benchmarks and fuzz targets, is in none of these, or
+# if one with code for one target only is read by no command for it.
 # Any finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,10 +22,11 @@ source .ci/lib.sh
 # which PGXS builds, enter the compile commands with the flags of its build.
 # python3-dev: the Python package's extension module, which CMake configures
 # only where it finds the headers. r-base-dev: R's headers and Makeconf.
-# wasi-libc, libc++-14-dev-wasm32 and g++-mingw-w64-x86-64-posix: the
-# headers of the WebAssembly and Windows builds.
+# wasi-libc, libc++-14-dev-wasm32 and the MinGW-w64 compilers: the headers
+# of the WebAssembly and Windows builds.
 ensure_packages cmake clang clang-tidy-14 libfast-float-dev libsqlite3-dev postgresql-server-dev-15 python3 \
-  python3-dev r-base-dev wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 g++-mingw-w64-x86-64-posix
+  python3-dev r-base-dev wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 g++-mingw-w64-x86-64-posix \
+  g++-mingw-w64-i686-posix
 
 build=out/tidy
 SECONDS=0
@@ -38,11 +40,14 @@ configure "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 configure "$build-wasm" --toolchain cmake/toolchains/wasm32-wasi.cmake -DLEVORANT_BUILD_CLI=OFF \
   -DLEVORANT_JS_PACKAGE_DIR="$PWD/$build-wasm/js"
 configure "$build-windows" --toolchain cmake/toolchains/x86_64-w64-mingw32.cmake
+configure "$build-windows32" --toolchain cmake/toolchains/i686-w64-mingw32.cmake
 /usr/bin/python3 .ci/postgres_compile_commands.py "$build" /usr/lib/postgresql/15/bin/pg_config
 /usr/bin/python3 .ci/r_compile_commands.py "$build"
 /usr/bin/python3 .ci/cross_compile_commands.py "$build" "$build-wasm" src/platform/wasm/
-/usr/bin/python3 .ci/cross_compile_commands.py "$build" "$build-windows" src/platform/win32/ \
-  src/calculator/tax_calculator.cpp cli/streams/standard_streams.cpp
+for windows in "$build-windows" "$build-windows32"; do
+  /usr/bin/python3 .ci/cross_compile_commands.py "$build" "$windows" src/platform/win32/ \
+    src/calculator/tax_calculator.cpp cli/streams/standard_streams.cpp
+done
 /usr/bin/python3 .ci/tidy_coverage.py "$build"
 echo "== tidy: $(clang-tidy-14 --version | grep -o 'version [0-9.]*'), every shipped source: native, PGXS, R, wasm32-wasi and MinGW-w64 commands"
 run-clang-tidy-14 -quiet -p "$build" >"$build/tidy.log" 2>&1 || {

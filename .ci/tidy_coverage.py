@@ -5,7 +5,8 @@ ls-files) outside the tests, the benchmarks and the fuzz targets must be the
 file of a command in the compile_commands.json, and every such header must
 be included by one of those commands (the preprocessor's own list of the
 files it read) and lie under a folder that .clang-tidy's HeaderFilterRegex
-reports on.
+reports on. A file with code for one target only (a branch on _WIN32,
+__wasm__ or __i386__) must be read by a command for that target too.
 
   tidy_coverage.py BUILD_DIR
 """
@@ -23,6 +24,9 @@ HEADERS = (".h", ".hh", ".hpp")
 # Not shipped: the test suites (tests/ and each host's own), the benchmarks
 # and the fuzz targets.
 NOT_SHIPPED = re.compile(r"(^|/)tests/|^benchmarks/|^fuzz/")
+# The macros that mark code for one target, and a word of that target's
+# --target triple.
+TARGET_CODE = {"_WIN32": "mingw32", "__wasm__": "wasm32", "__i386__": "i686"}
 
 
 def shipped(root):
@@ -41,9 +45,13 @@ def header_filter(root):
     sys.exit("tidy_coverage.py: .clang-tidy has no HeaderFilterRegex")
 
 
+def command_args(command):
+    return command["arguments"] if "arguments" in command else shlex.split(command["command"])
+
+
 def files_read(command):
     """The files that the command's preprocessor reads, as real paths."""
-    args = command["arguments"] if "arguments" in command else shlex.split(command["command"])
+    args = command_args(command)
     # Only the preprocessor: the output and the compile-only options go.
     kept, skip = [], False
     for arg in args:
@@ -67,7 +75,15 @@ def main(build):
     commands = json.loads((pathlib.Path(build).resolve() / "compile_commands.json").read_text())
     compiled = {os.path.realpath(os.path.join(c["directory"], c["file"])) for c in commands}
     with concurrent.futures.ThreadPoolExecutor() as pool:
-        read = set().union(*pool.map(files_read, commands))
+        read_by = list(pool.map(files_read, commands))
+    read = set().union(*read_by)
+    read_for = {}  # a word of a target triple: the files its commands read
+    for command, files in zip(commands, read_by):
+        for arg in command_args(command):
+            if arg.startswith("--target="):
+                for word in TARGET_CODE.values():
+                    if word in arg:
+                        read_for.setdefault(word, set()).update(files)
     reported = header_filter(root)
     missing = []
     for name in shipped(root):
@@ -78,6 +94,10 @@ def main(build):
             missing.append(f"{name}: included by no compile command")
         elif name.endswith(HEADERS) and not reported.search(path):
             missing.append(f"{name}: outside .clang-tidy's HeaderFilterRegex")
+        text = (root / name).read_text(encoding="utf-8", errors="replace")
+        for macro, word in TARGET_CODE.items():
+            if macro in text and path not in read_for.get(word, set()):
+                missing.append(f"{name}: has code for {macro} but no {word} command reads it")
     if missing:
         print("tidy: these C and C++ files that ship are not checked (add them to the compile "
               "commands that .ci/tidy.sh gathers):", *missing, sep="\n  ", file=sys.stderr)
