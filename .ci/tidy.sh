@@ -49,6 +49,18 @@ for windows in "$build-windows" "$build-windows32"; do
     src/calculator/tax_calculator.cpp cli/streams/standard_streams.cpp
 done
 /usr/bin/python3 .ci/tidy_coverage.py "$build"
+# The coverage check must see a gap: without the Windows DLL's entry it
+# fails and names that file.
+mkdir -p "$build/gap"
+/usr/bin/python3 -c 'import json, sys
+commands = json.load(open(sys.argv[1]))
+json.dump([c for c in commands if not c["file"].endswith("/dll_main.cpp")], open(sys.argv[2], "w"))' \
+  "$build/compile_commands.json" "$build/gap/compile_commands.json"
+if gap=$(/usr/bin/python3 .ci/tidy_coverage.py "$build/gap" 2>&1) || [[ $gap != *src/platform/win32/dll_main.cpp* ]]; then
+  echo "tidy: tidy_coverage.py does not report a source left out of the compile commands:" >&2
+  echo "$gap" >&2
+  exit 1
+fi
 echo "== tidy: $(clang-tidy-14 --version | grep -o 'version [0-9.]*'), every shipped source: native, PGXS, R, wasm32-wasi and MinGW-w64 commands"
 run-clang-tidy-14 -quiet -p "$build" >"$build/tidy.log" 2>&1 || {
   grep -v ' warnings generated\.$' "$build/tidy.log" >&2
