@@ -955,7 +955,11 @@ class Check {
     if (lines.size() != rows_.size())
       Fail(c,
            std::to_string(lines.size()) + " lines for " + std::to_string(rows_.size()) + " rows");
-    const std::vector<std::string> json_names = JsonNames(columns_);
+    // The columns' keys: their names as JSON has them (ill-formed UTF-8 as
+    // U+FFFD), each once.
+    std::vector<std::string> shown;
+    for (const std::string& column : columns_) shown.push_back(Replaced(column));
+    const std::vector<std::string> json_names = JsonNames(shown);
     std::vector<JsonMember> members;
     for (std::size_t r = 0; r < rows_.size(); ++r) {
       const InputRow& row = rows_[r];
@@ -1011,7 +1015,7 @@ class Check {
           } else {
             if (got.kind != 's' || got.value != Replaced(row.values[j]))
               Fail(c, at + "field " + std::to_string(j + 1) + " is not as read");
-            if (j < json_names.size() && got.key != Replaced(json_names[j]))
+            if (j < json_names.size() && got.key != json_names[j])
               Fail(c, at + "field " + std::to_string(j + 1) + " is not under its column's name");
           }
         }

@@ -26,7 +26,8 @@ bool AppendJsonStringTo(std::string_view text, Sink& out) {
 
 // Appends text (UTF-8, possibly ill-formed) with each ill-formed sequence
 // (per maximal subpart) as U+FFFD; returns whether there was one.
-bool AppendWellFormed(std::string_view text, OutputBuffer& out) {
+template <typename Sink>
+bool AppendWellFormed(std::string_view text, Sink& out) {
   if (formats::IsWellFormedUtf8(text)) {
     out.Append(text);
     return false;
@@ -61,11 +62,11 @@ std::string FreeName(std::string_view name, const Taken& taken) {
   }
 }
 
-// Whether a field copied as it came (CSV to CSV) must still be quoted to be
-// read back as it came: it holds a quote or a line break. (A comma it cannot
-// hold unquoted.)
+// Whether a value copied as it came (CSV to CSV: a field, a name of the
+// header) must still be quoted to be read back as it came: it holds a quote,
+// a line break or a comma (a name of the header that came quoted).
 bool CopyNeedsQuotes(std::string_view text) {
-  return text.find_first_of("\"\r\n") != std::string_view::npos;
+  return text.find_first_of("\"\r\n,") != std::string_view::npos;
 }
 
 }  // namespace
@@ -94,16 +95,27 @@ TableWriter::TableWriter(TableFormat format, TableFormat input,
       out_(out),
       whole_rows_(input == format && format != TableFormat::Jsonl) {
   // A name that the header has twice: the second and later ones take a
-  // suffix in JSON, so that no object has a key twice.
+  // suffix in JSON, so that no object has a key twice. In JSON the names are
+  // compared as written there, ill-formed UTF-8 as U+FFFD: two names that
+  // differ only in such bytes are one key.
   // (Sets, so that a header of many names costs time linear in them.)
+  std::vector<std::string> shown;
+  if (format_ == TableFormat::Jsonl) {
+    shown.reserve(columns_.size());
+    for (const std::string& column : columns_) {
+      StringSink sink{shown.emplace_back()};
+      if (AppendWellFormed(column, sink)) header_replaced_ = true;
+    }
+  }
+  const std::vector<std::string>& visible = format_ == TableFormat::Jsonl ? shown : columns_;
   std::vector<std::string> names;
-  names.reserve(columns_.size());
-  const std::unordered_set<std::string_view> header(columns_.begin(), columns_.end());
+  names.reserve(visible.size());
+  const std::unordered_set<std::string_view> header(visible.begin(), visible.end());
   std::unordered_set<std::string_view> used;  // views of `names`, which never moves
   const auto taken = [&](const std::string& name) {
     return header.count(name) != 0 || used.count(name) != 0;
   };
-  for (const std::string& column : columns_) {
+  for (const std::string& column : visible) {
     const bool twice = used.count(column) != 0;
     if (twice) renamed_columns_.emplace_back(column, FreeName(column, taken));
     names.push_back(twice ? renamed_columns_.back().second : column);
@@ -125,7 +137,7 @@ TableWriter::TableWriter(TableFormat format, TableFormat input,
   for (const std::string& name : names) {
     json_keys_.emplace_back();
     StringSink sink{json_keys_.back()};
-    if (AppendJsonStringTo(name, sink)) header_replaced_ = true;
+    AppendJsonStringTo(name, sink);  // well formed in JSON Lines out (shown)
     sink.Append(':');
   }
   // The key of a JSON line that is not an object: free of the columns' keys

@@ -445,6 +445,18 @@ class Faults(unittest.TestCase):
              '{"n\ufffd":"1","income":"5","income_dollars":5.00,"tax_dollars":0.50,'
              '"rate_percent":10.00}\n',
              ["line 1: the header holds bytes that are not UTF-8: written in JSON as U+FFFD"]),
+            # Two names that differ only in such bytes are one key in JSON:
+            # the second takes the suffix. CSV keeps both as they came, and
+            # has nothing to say of them.
+            ("csv", "jsonl", b"c\xb0,c\xc6,income\n1,2,5\n".decode("latin-1"),
+             '{"c\ufffd":"1","c\ufffd_1":"2","income":"5","income_dollars":5.00,'
+             '"tax_dollars":0.50,"rate_percent":10.00}\n',
+             ["line 1: the header holds bytes that are not UTF-8: written in JSON as U+FFFD",
+              'line 1: the header has the name "c\ufffd" twice: the second is the key'
+              ' "c\ufffd_1"']),
+            ("csv", "csv", b"c\xb0,c\xc6,income\n1,2,5\n".decode("latin-1"),
+             "c\xb0,c\xc6,income,income_dollars,tax_dollars,rate_percent\n1,2,5,5.00,0.50,10.00\n",
+             []),
             ("jsonl", "csv", b'{"n":"a\xff","income":"5"}\n'.decode("latin-1"),
              "n,income,income_dollars,tax_dollars,rate_percent\na\xff,5,5.00,0.50,10.00\n", []),
             ("tsv", "tsv", b"n\tincome\n\xff\t5\n".decode("latin-1"),
@@ -486,14 +498,15 @@ class Faults(unittest.TestCase):
         for source, form, table, output, notes in cases:
             with self.subTest(source=source, form=form, table=table):
                 result = run([f"--input={source}", f"--format={form}", "1"],
-                             table.encode("latin-1") if "\xff" in table or "\xc0" in table
+                             table.encode("latin-1") if re.search("[\xb0-\xff]", table)
                              else table.encode())
                 if notes is not None:
                     self.assertEqual(result.returncode, 0, result.stderr)
                 data = result.stdout.decode("utf-8", errors="surrogateescape")
                 expected = output
                 if form != "jsonl":
-                    expected = output.encode("latin-1" if "\xff" in output else "utf-8").decode(
+                    expected = output.encode(
+                        "latin-1" if re.search("[\xb0-\xff]", output) else "utf-8").decode(
                         "utf-8", errors="surrogateescape")
                 self.assertEqual(data, expected)
                 if form == "jsonl":
@@ -691,6 +704,13 @@ class Faults(unittest.TestCase):
                 out = result.stdout.decode().split("\n")[1:-1]
                 self.assertEqual([line[:len(f)] for line, f in zip(out, fields)], fields)
                 self.assertEqual(len(out), len(fields))
+        # CSV to CSV, the header too: a name that came quoted is quoted
+        # again where it must be, so that Python's csv reads the same names.
+        header = '"a,b",income,"c""d","e\nf", g \n1,5,2,3,4\n'
+        result = run(["--input=csv", "1"], header.encode())
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual(next(csv.reader(io.StringIO(result.stdout.decode(), newline=""))),
+                         ["a,b", "income", 'c"d', "e\nf", " g ", *ESTIMATE])
         # CSV to CSV: bare blanks stay bare, quoted fields stay quoted.
         table = 'name,income\n a ,5\n" a ",5\n"b",5\nc ,\t5\n'
         result = run(["--input=csv", "1"], table.encode())
