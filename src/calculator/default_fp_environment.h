@@ -27,6 +27,7 @@
 #define LEVORANT_CALCULATOR_DEFAULT_FP_ENVIRONMENT_H
 
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__x86_64__) || defined(__i386__)
 #if !defined(__SSE2__) || (defined(__i386__) && !defined(__SSE2_MATH__) && defined(__GNUC__))
@@ -51,19 +52,10 @@ namespace levorant::calculator {
 // operand of its first operation, the operation comes after the
 // environment is set; on its last result, before it is put back (volatile
 // statements keep their order). It costs no instruction.
-inline void HeldInEnvironment([[maybe_unused]] float& value) noexcept {
-#if defined(LEVORANT_FP_ENVIRONMENT_MXCSR)
-  __asm__ __volatile__("" : "+x"(value));
-#elif defined(LEVORANT_FP_ENVIRONMENT_FPCR)
-  __asm__ __volatile__("" : "+w"(value));
-#elif defined(LEVORANT_FP_ENVIRONMENT_FPC)
-  __asm__ __volatile__("" : "+f"(value));
-#elif defined(LEVORANT_FP_ENVIRONMENT_CFENV)
-  __asm__ __volatile__("" : "+m"(value));
-#endif
-}
-
-inline void HeldInEnvironment([[maybe_unused]] double& value) noexcept {
+template <typename Value>
+inline void HeldInEnvironment([[maybe_unused]] Value& value) noexcept {
+  static_assert(std::is_same_v<Value, float> || std::is_same_v<Value, double>,
+                "a value of the floating-point unit's registers");
 #if defined(LEVORANT_FP_ENVIRONMENT_MXCSR)
   __asm__ __volatile__("" : "+x"(value));
 #elif defined(LEVORANT_FP_ENVIRONMENT_FPCR)
