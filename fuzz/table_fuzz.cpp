@@ -676,21 +676,26 @@ bool Has(const std::vector<std::string>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The name with _1, _2 ... after it, the first that neither list has.
-std::string FreeName(const std::string& base, const std::vector<std::string>& a,
-                     const std::vector<std::string>& b) {
+using NameSet = std::set<std::string, std::less<>>;
+
+// The name with _1, _2 ... after it, the first that the set has not.
+std::string FreeName(const std::string& base, const NameSet& taken) {
   for (unsigned n = 1;; ++n) {
     std::string name = base + "_" + std::to_string(n);
-    if (!Has(a, name) && !Has(b, name)) return name;
+    if (taken.count(name) == 0) return name;
   }
 }
 
 // The columns' names in JSON Lines: a name the header has twice takes a free
 // suffix the second time (and after), so that no object has a key twice.
 std::vector<std::string> JsonNames(const std::vector<std::string>& columns) {
+  NameSet taken(columns.begin(), columns.end()), used;
   std::vector<std::string> names;
-  for (const std::string& column : columns)
-    names.push_back(Has(names, column) ? FreeName(column, columns, names) : column);
+  for (const std::string& column : columns) {
+    names.push_back(used.count(column) != 0 ? FreeName(column, taken) : column);
+    used.insert(names.back());
+    taken.insert(names.back());
+  }
   return names;
 }
 
@@ -698,12 +703,12 @@ std::vector<std::string> JsonNames(const std::vector<std::string>& columns) {
 // the base with a free suffix, free of the table's names (in every form)
 // and of the other two.
 std::vector<std::string> EstimateNames(const std::vector<std::string>& columns) {
-  std::vector<std::string> taken = columns;
-  for (const std::string& name : JsonNames(columns))
-    if (!Has(taken, name)) taken.push_back(name);
+  NameSet taken(columns.begin(), columns.end());
+  for (const std::string& name : JsonNames(columns)) taken.insert(name);
   std::vector<std::string> names;
   for (const std::string base : {"income_dollars", "tax_dollars", "rate_percent"}) {
-    names.push_back(Has(taken, base) || Has(names, base) ? FreeName(base, taken, names) : base);
+    names.push_back(taken.count(base) != 0 ? FreeName(base, taken) : base);
+    taken.insert(names.back());
   }
   return names;
 }
@@ -736,6 +741,7 @@ class Check {
       rows_.erase(rows_.begin());
       known_columns_ = Has(columns_, "income") && (!by_column_ || Has(columns_, "filing"));
     }
+    estimate_names_ = EstimateNames(columns_);
   }
 
   void Run(RecordFormat format, const char* name, std::size_t piece) {
@@ -895,7 +901,7 @@ class Check {
       if (!rows_.empty() || (!json_ && !columns_.empty())) Fail(c, "no header line");
       return;
     }
-    const std::vector<std::string> names = EstimateNames(columns_);
+    const std::vector<std::string>& names = estimate_names_;
     std::vector<std::string> header;
     for (const std::string& column : columns_) header.push_back(shown(column));
     header.insert(header.end(), names.begin(), names.end());
@@ -960,6 +966,8 @@ class Check {
     std::vector<std::string> shown;
     for (const std::string& column : columns_) shown.push_back(Replaced(column));
     const std::vector<std::string> json_names = JsonNames(shown);
+    const std::vector<std::string>& estimate_names = estimate_names_;
+    const std::vector<std::string> first_names = EstimateNames({});
     std::vector<JsonMember> members;
     for (std::size_t r = 0; r < rows_.size(); ++r) {
       const InputRow& row = rows_[r];
@@ -967,8 +975,7 @@ class Check {
       // A JSON line before the first object has the names that no column
       // has taken yet.
       const bool before = json_ && r < first_object_;
-      const std::vector<std::string> names =
-          EstimateNames(before ? std::vector<std::string>{} : columns_);
+      const std::vector<std::string>& names = before ? first_names : estimate_names;
       if (!JsonParser(lines[r], true).Object(members)) Fail(c, at + "not a JSON object");
       // No key twice, but one that a JSON line itself has twice, kept as
       // it came.
@@ -992,10 +999,10 @@ class Check {
       if (json_ && row.fault) {
         // A line that is not an object: its text, under a key that neither
         // a column nor the estimate has.
-        const std::vector<std::string> taken = before ? std::vector<std::string>{} : json_names;
-        const std::string key = Has(taken, "line_text") || Has(names, "line_text")
-                                    ? FreeName("line_text", taken, names)
-                                    : "line_text";
+        NameSet taken(names.begin(), names.end());
+        if (!before) taken.insert(json_names.begin(), json_names.end());
+        const std::string key =
+            taken.count("line_text") != 0 ? FreeName("line_text", taken) : "line_text";
         if (n != 1 || members[0].key != key || members[0].kind != 's' ||
             members[0].value != Replaced(row.text))
           Fail(c, at + "not the line's text under the key " + key);
@@ -1053,7 +1060,8 @@ class Check {
   bool known_columns_ = true;
   bool by_column_ = false;
   std::int32_t type_ = 1;
-  std::size_t first_object_ = 0;  // JSON Lines: the row that gives the columns
+  std::size_t first_object_ = 0;             // JSON Lines: the row that gives the columns
+  std::vector<std::string> estimate_names_;  // the estimate's columns beside columns_
   std::set<std::size_t> reported_lines_;
 };
 
