@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Hardening checks: the whole test suite under AddressSanitizer with
 # UndefinedBehaviorSanitizer and under ThreadSanitizer, the suite under
-# valgrind memcheck, and the libFuzzer target for about a minute on a copy
-# of its seed corpus. Any finding fails. Build directories: out/asan,
-# out/tsan, out/memcheck, out/fuzz.
+# valgrind memcheck, the libFuzzer target for about a minute on a copy of
+# its seed corpus, and the three table targets (CSV, TSV and JSON Lines in)
+# side by side for 40 s more, each on a copy of its own. Any finding fails.
+# Build directories: out/asan, out/tsan, out/memcheck, out/fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fuzz_seconds=${LEVORANT_FUZZ_SECONDS:-60}
+table_fuzz_seconds=${LEVORANT_TABLE_FUZZ_SECONDS:-40}
 
 source .ci/lib.sh
 # clang and its runtimes for libFuzzer; gcc's sanitizer runtimes come with g++.
@@ -65,3 +67,37 @@ if ((status != 0)) || [[ -n $(ls -A "$work/artifacts") ]]; then
   exit 1
 fi
 echo "fuzzing: no finding; corpus grew from $(ls fuzz/corpus | wc -l) to $(ls "$work/corpus" | wc -l) inputs"
+
+echo "== hardening: the table fuzz targets, ${table_fuzz_seconds} s side by side"
+# Three processes on CI's two cores for 40 s: 80 s of processor time, within
+# the two minutes that the table campaign may take.
+forms=(csv tsv jsonl)
+pids=()
+for form in "${forms[@]}"; do
+  rm -rf "$work/$form"
+  mkdir -p "$work/$form/artifacts"
+  cp -r "fuzz/tables/$form" "$work/$form/corpus"
+  ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+  UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
+    "out/fuzz/levorant_${form}_fuzz" -max_total_time="$table_fuzz_seconds" -timeout=10 \
+      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/$form/artifacts/" \
+      "$work/$form/corpus" >"$work/$form/fuzz.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for k in "${!forms[@]}"; do
+  form=${forms[$k]}
+  status=0
+  wait "${pids[$k]}" || status=$?
+  runs=$(grep -Eo '^stat::number_of_executed_units: *[0-9]+' "$work/$form/fuzz.log" | grep -Eo '[0-9]+$' || echo '?')
+  if ((status != 0)) || [[ -n $(ls -A "$work/$form/artifacts") ]]; then
+    tail -n 60 "$work/$form/fuzz.log"
+    echo "table fuzzing ($form) found a fault (exit $status); inputs kept in $work/$form/artifacts:" >&2
+    ls -l "$work/$form/artifacts" >&2
+    failed=1
+  else
+    echo "table fuzzing ($form): $runs inputs, no finding; corpus grew from" \
+      "$(ls "fuzz/tables/$form" | wc -l) to $(ls "$work/$form/corpus" | wc -l) inputs"
+  fi
+done
+exit "$failed"
