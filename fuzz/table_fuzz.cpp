@@ -917,8 +917,14 @@ class Check {
       if (record.size() != width)
         Fail(c, at + std::to_string(record.size()) + " fields where the header has " +
                     std::to_string(width));
-      if (!row.fault) {
-        // Each field as read; a row longer than the header holds its
+      if (json_ && row.fault) {
+        // A JSON line that is not an object: empty fields.
+        for (std::size_t j = 0; j < w; ++j) {
+          if (!record[j].empty()) Fail(c, at + "a field for a line that is not an object");
+        }
+      } else {
+        // Each field as read (a field with text after its closing quote as
+        // it stands, quotes and all); a row longer than the header holds its
         // surplus fields in its last one.
         const std::size_t kept = !json_ && row.values.size() > w ? w - 1 : w;
         for (std::size_t j = 0; j < kept; ++j) {
@@ -1006,7 +1012,7 @@ class Check {
         if (n != 1 || members[0].key != key || members[0].kind != 's' ||
             members[0].value != Replaced(row.text))
           Fail(c, at + "not the line's text under the key " + key);
-      } else if (!row.fault) {
+      } else {
         // The row's own members (JSON Lines) or fields (CSV, TSV), in order,
         // each as read.
         const std::size_t count = json_ ? row.members.size() : row.values.size();
