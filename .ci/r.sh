@@ -21,6 +21,11 @@ for source in src/number_text/*.cpp src/calculator/*.cpp; do
     { echo "r: $source is not compiled into the package: add $wrapper" >&2; exit 1; }
 done
 
+# The brackets that the reference test reads are the oracle's own.
+/usr/bin/python3 tests/data/make_cases.py --brackets | cmp -s - r/inst/tinytest/brackets.tsv ||
+  { echo "r: r/inst/tinytest/brackets.tsv is not what tests/data/make_cases.py --brackets writes:" \
+      "rewrite it with that command" >&2; exit 1; }
+
 work=$root/out/r
 rm -rf "$work"
 mkdir -p "$work/library"

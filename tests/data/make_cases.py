@@ -15,6 +15,9 @@ Run: python3 tests/data/make_cases.py  (rewrites tests/data/cases.tsv)
      python3 tests/data/make_cases.py --bounds  (prints every upper bound of
      the four tables once, in increasing order, for the scripts that generate
      incomes near them)
+     python3 tests/data/make_cases.py --brackets  (prints the four tables as
+     TSV, one bracket a line: filing type, rate in percent, upper bound, Inf
+     for the top one; the R package's tests read this as brackets.tsv)
 """
 
 import math
@@ -273,11 +276,24 @@ def table():
     return ''.join(lines), count
 
 
+def brackets():
+    """The four tables as TSV: a header, then one line a bracket."""
+    lines = ['# The 2021 brackets, written by tests/data/make_cases.py --brackets\n',
+             'filing_type\trate_percent\tupper_bound\n']
+    for t, bounds in sorted(BOUNDS.items()):
+        for rate, upper in zip(RATES, bounds + ['Inf']):
+            lines.append('%d\t%d\t%s\n' % (t, round(rate * 100), upper))
+    return ''.join(lines)
+
+
 def main(argv):
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'cases.tsv')
-    if argv not in ([], ['--check'], ['--bounds']):
-        print('usage: make_cases.py [--check | --bounds]', file=sys.stderr)
+    if argv not in ([], ['--check'], ['--bounds'], ['--brackets']):
+        print('usage: make_cases.py [--check | --bounds | --brackets]', file=sys.stderr)
         return 2
+    if argv == ['--brackets']:
+        sys.stdout.write(brackets())
+        return 0
     if argv == ['--bounds']:
         print(' '.join('%d' % b for b in sorted(set(sum(BOUNDS.values(), [])))))
         return 0

@@ -6,23 +6,30 @@
 #    the double rounded to single precision (writeBin with size 4), its
 #    bracket the count of upper bounds below it, the tax the product of two
 #    singles (exact in double) rounded to single.
+# The schedule is brackets.tsv, which tests/data/make_cases.py --brackets
+# writes from its own tables (.ci/r.sh checks that it still does), not the
+# library's.
 library(levorant)
 single <- function(x) readBin(writeBin(as.double(x), raw(), size = 4L), "double", n = length(x), size = 4L)
-upper_bounds <- list(
-  c(9950, 40525, 86375, 164925, 209425, 523600),
-  c(19900, 81050, 172750, 329850, 418850, 628300),
-  c(9950, 40525, 86375, 164925, 209425, 314150),
-  c(14200, 54200, 86350, 164900, 209400, 523600))
-rates <- c(10, 12, 22, 24, 32, 35, 37)
+brackets <- read.delim("brackets.tsv", comment.char = "#",
+                       colClasses = c("integer", "numeric", "numeric"))
+expect_identical(sort(unique(brackets$filing_type)), 1:4)
+upper_bounds <- lapply(1:4, function(type) {
+  rows <- brackets[brackets$filing_type == type, ]
+  rows[order(rows$upper_bound), ]
+})
 reference <- function(type, x) {
+  schedule <- upper_bounds[[type]]
   income <- single(x)
-  bracket <- vapply(income, function(v) sum(v > upper_bounds[[type]]), 0L) + 1L
-  rate <- single(rates[bracket] / 100)
-  data.frame(income = income, tax = single(rate * income), rate_percent = rates[bracket])
+  bracket <- vapply(income, function(v) sum(v > schedule$upper_bound), 0L) + 1L
+  rate_percent <- schedule$rate_percent[bracket]
+  rate <- single(rate_percent / 100)
+  data.frame(income = income, tax = single(rate * income), rate_percent = rate_percent)
 }
 
 set.seed(20210101)
-near_bounds <- unlist(lapply(unlist(upper_bounds), function(b)
+finite_bounds <- unique(brackets$upper_bound[is.finite(brackets$upper_bound)])
+near_bounds <- unlist(lapply(finite_bounds, function(b)
   c(b, b + 1, b + 0.5, b + 0.99, b + 1.01, b - 0.001, b + 0.004, b * (1 + 2^-52))))
 generated <- c(exp(runif(3000, log(1), log(5e6))), -exp(runif(200, 0, log(1e6))),
                runif(500, 0, 1e6), near_bounds, 0, -0, 1e-310, 1e300, -1e300,
