@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -984,17 +985,27 @@ class Check {
       const std::vector<std::string>& names = before ? first_names : estimate_names;
       if (!JsonParser(lines[r], true).Object(members)) Fail(c, at + "not a JSON object");
       // No key twice, but one that a JSON line itself has twice, kept as
-      // it came.
-      std::multiset<std::string> keys, own;
+      // it came. Keys that differ only in bytes that are not UTF-8 are
+      // other keys: the first that JSON shows so keeps the name (`owner`),
+      // every other one takes a suffix.
+      std::multiset<std::string> keys, raw;
+      std::map<std::string, std::string> owner;
       for (const JsonMember& member : members) keys.insert(member.key);
-      for (const JsonMember& member : row.members) own.insert(Replaced(member.key));
+      for (const JsonMember& member : row.members) {
+        raw.insert(member.key);
+        owner.emplace(Replaced(member.key), member.key);
+      }
+      const auto own = [&](const std::string& key) {
+        const auto it = owner.find(key);
+        return it == owner.end() ? std::size_t{0} : raw.count(it->second);
+      };
       // (A key named as an estimate's member is renamed: the line's own
       // such keys, twice or not, may take one new name.)
       std::size_t clashing = 0;
       for (const JsonMember& member : row.members) clashing += Has(names, member.key) ? 1u : 0u;
       for (const std::string& key : keys) {
         if (keys.count(key) > 1 &&
-            (!json_ || Has(names, key) || own.count(key) + clashing < keys.count(key)))
+            (!json_ || Has(names, key) || own(key) + clashing < keys.count(key)))
           Fail(c, at + "the key " + key + " twice");
       }
       if (members.size() < 3) Fail(c, at + "no estimate's members");
@@ -1022,7 +1033,18 @@ class Check {
           if (json_) {
             const JsonMember& in = row.members[j];
             const bool renamed = Has(names, in.key);  // a later key that clashes
-            if ((!renamed && got.key != Replaced(in.key)) || got.kind != in.kind ||
+            // A key that JSON shows as an earlier, other one: as shown, with a suffix.
+            const std::string visible = Replaced(in.key);
+            if (!renamed && owner.at(visible) != in.key) {
+              const std::string digits =
+                  got.key.substr(std::min(got.key.size(), visible.size() + 1));
+              if (got.key.compare(0, visible.size() + 1, visible + "_") != 0 || digits.empty() ||
+                  digits.find_first_not_of("0123456789") != std::string::npos)
+                Fail(c, at + "the member " + in.key + " is not under a name of its own");
+            } else if (!renamed && got.key != visible) {
+              Fail(c, at + "the member " + in.key + " is not as read");
+            }
+            if (got.kind != in.kind ||
                 (in.kind == 's' ? got.value != Replaced(in.value) : got.raw != Replaced(in.raw)))
               Fail(c, at + "the member " + in.key + " is not as read");
           } else {

@@ -318,7 +318,10 @@ void TableRun::ReportChanges(const TableRow& row, const RowChanges& changes) {
     for (const RenamedKey& renamed : writer_->Renamed()) {
       std::string note = "has the key ";
       formats::AppendQuoted(renamed.from, note);
-      note += ", named as a column of the estimate: its value is kept under the key ";
+      note += renamed.alike
+                  ? ", as an earlier key is written in JSON (U+FFFD for bytes that are not"
+                    " UTF-8): its value is kept under the key "
+                  : ", named as a column of the estimate: its value is kept under the key ";
       formats::AppendQuoted(renamed.to, note);
       NoteRow(row, note);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "formats/delimited_fields.h"
@@ -366,8 +367,43 @@ void TableWriter::WriteJsonRow(const TableRow& row, const EstimateNumbers* numbe
     while (!text.empty() && text.back() != '}') text.remove_suffix(1);
     text.remove_suffix(1);
     renamed_.clear();
+    // Keys as JSON shows them, ill-formed UTF-8 as U+FFFD, each with the
+    // first key that shows so: a later key that shows the same but differs
+    // in those bytes is another key, and takes the suffix. (Only where a key
+    // has such bytes: other lines pay one check of each key.)
+    std::unordered_map<std::string, std::string> shown;
+    const bool ill_formed = std::any_of(row.keys.begin(), row.keys.end(), [&](const Field& key) {
+      return !formats::IsWellFormedUtf8(FieldValue(key, scratch_));
+    });
+    if (ill_formed) {
+      for (const Field& key : row.keys) {
+        std::string name(FieldValue(key, scratch_)), visible;
+        StringSink sink{visible};
+        AppendWellFormed(name, sink);
+        shown.emplace(std::move(visible), std::move(name));
+      }
+    }
     for (const Field& key : row.keys) {
       const std::string_view name = FieldValue(key, scratch_);
+      const std::size_t start = static_cast<std::size_t>(key.text.data() - 1 - text.data());
+      const std::size_t size = key.text.size() + 2;
+      if (ill_formed) {
+        std::string visible;
+        StringSink sink{visible};
+        AppendWellFormed(name, sink);
+        if (shown.at(visible) != name) {
+          const auto taken = [&](const std::string& candidate) {
+            return shown.count(candidate) != 0 ||
+                   std::find(estimate_names_.begin(), estimate_names_.end(), candidate) !=
+                       estimate_names_.end() ||
+                   std::any_of(renamed_.begin(), renamed_.end(),
+                               [&](const RenamedKey& r) { return r.to == candidate; });
+          };
+          std::string free = FreeName(visible, taken);
+          renamed_.push_back(RenamedKey{std::move(visible), std::move(free), start, size, true});
+          continue;
+        }
+      }
       if (std::find(estimate_names_.begin(), estimate_names_.end(), name) ==
           estimate_names_.end()) {
         continue;
@@ -388,9 +424,7 @@ void TableWriter::WriteJsonRow(const TableRow& row, const EstimateNumbers* numbe
       };
       const std::string free = FreeName(name, taken);
       // The key's text in its quotes, replaced by the free name's.
-      const std::size_t start = static_cast<std::size_t>(key.text.data() - 1 - text.data());
-      const std::size_t size = key.text.size() + 2;
-      renamed_.push_back(RenamedKey{std::string(name), free, start, size});
+      renamed_.push_back(RenamedKey{std::string(name), free, start, size, false});
     }
     std::size_t at = 0;
     for (const RenamedKey& renamed : renamed_) {

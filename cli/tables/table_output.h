@@ -32,14 +32,17 @@ struct RowChanges {
   bool escaped = false;   // a tab or line break written as \t, \n or \r (TSV out)
   bool left_out = false;  // a key that the first object has not (JSON Lines in, CSV or TSV out)
   bool replaced = false;  // bytes that are not UTF-8 written as U+FFFD (JSON Lines out)
-  bool renamed = false;   // a key named as an estimate's member, renamed (TableWriter::Renamed)
+  bool renamed = false;   // a key renamed, so that no key is twice (TableWriter::Renamed)
 };
 
-// A key of a JSON line that an estimate's member has, and the name it was
-// given instead; where its text (in quotes) stands in the line.
+// A key of a JSON line that an estimate's member has, or that JSON shows as
+// an earlier key of the line (alike: they differ only in bytes that are not
+// UTF-8; `from` as shown), and the name it was given instead; where its text
+// (in quotes) stands in the line.
 struct RenamedKey {
   std::string from, to;
   std::size_t start = 0, size = 0;
+  bool alike = false;
 };
 
 class TableWriter {

@@ -437,6 +437,25 @@ class Faults(unittest.TestCase):
              '"rate_percent":10.00}\n',
              [r'line 1: "{\"n\":\"a\xFF\xE2\x82\",\"income\":\"5\"}" holds bytes that are not'
               r' UTF-8: written in JSON as U+FFFD']),
+            # Two keys that differ only in such bytes, and one that is
+            # U+FFFD itself: one key in JSON, so each after the first takes
+            # the suffix, with a note. CSV keeps the first line's keys as read.
+            ("jsonl", "jsonl",
+             b'{"c\xb0":1,"c\xc6":2,"c\\ufffd":3,"income":"5"}\n'.decode("latin-1"),
+             '{"c\ufffd":1,"c\ufffd_1":2,"c\ufffd_2":3,"income":"5",'
+             '"income_dollars":5.00,"tax_dollars":0.50,"rate_percent":10.00}\n',
+             [
+              "line 1: the header holds bytes that are not UTF-8: written in JSON as U+FFFD",
+              'line 1: the header has the name "c\ufffd" twice: the second is the key "c\ufffd_1"',
+              'line 1: the header has the name "c\ufffd" twice: the second is the key "c\ufffd_2"',
+              r'line 1: "{\"c\xB0\":1,\"c\xC6\":2,\"c\\ufffd\":3,\"income\":\"5\"}" holds bytes that are not UTF-8: written in JSON as U+FFFD',
+              r'line 1: "{\"c\xB0\":1,\"c\xC6\":2,\"c\\ufffd\":3,\"income\":\"5\"}" has the key "c' '\ufffd' r'", as an earlier key is written in JSON'
+              ' (U+FFFD for bytes that are not UTF-8): its value is kept under the key "c\ufffd_1"',
+              r'line 1: "{\"c\xB0\":1,\"c\xC6\":2,\"c\\ufffd\":3,\"income\":\"5\"}" has the key "c' '\ufffd' r'", as an earlier key is written in JSON'
+              ' (U+FFFD for bytes that are not UTF-8): its value is kept under the key "c\ufffd_2"']),
+            ("jsonl", "csv", b'{"c\xb0":1,"c\xc6":2,"income":"5"}\n'.decode("latin-1"),
+             "c\xb0,c\xc6,income,income_dollars,tax_dollars,rate_percent\n1,2,5,5.00,0.50,10.00\n",
+             []),
             ("csv", "jsonl", b"n,income\n\xc0\xaf,5\n".decode("latin-1"),
              '{"n":"\ufffd\ufffd","income":"5","income_dollars":5.00,"tax_dollars":0.50,'
              '"rate_percent":10.00}\n',
