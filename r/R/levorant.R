@@ -4,23 +4,22 @@
 # warning.
 
 tax_calculator <- function(filing_type, income) {
-  sentences <- .Call(C_levorant_tax_calculator, filing_type, income)
-  no_type <- attr(sentences, "levorant_no_filing_type", exact = TRUE)
-  if (!is.null(no_type)) {
-    attr(sentences, "levorant_no_filing_type") <- NULL
-    warn_no_filing_type(filing_type, no_type, "sentence")
-  }
-  sentences
+  warned_rows(.Call(C_levorant_tax_calculator, filing_type, income), filing_type, "sentence")
 }
 
 tax_estimate <- function(filing_type, income) {
-  estimates <- .Call(C_levorant_tax_estimate, filing_type, income)
-  no_type <- attr(estimates, "levorant_no_filing_type", exact = TRUE)
+  warned_rows(.Call(C_levorant_tax_estimate, filing_type, income), filing_type, "estimate")
+}
+
+# The compiled code's result without the attribute that marks rows whose
+# filing type is none, after one warning for them.
+warned_rows <- function(rows, filing_type, what) {
+  no_type <- attr(rows, "levorant_no_filing_type", exact = TRUE)
   if (!is.null(no_type)) {
-    attr(estimates, "levorant_no_filing_type") <- NULL
-    warn_no_filing_type(filing_type, no_type, "estimate")
+    attr(rows, "levorant_no_filing_type") <- NULL
+    warn_no_filing_type(filing_type, no_type, what)
   }
-  estimates
+  rows
 }
 
 # One warning for every row whose filing type is none: how many, and the
@@ -43,5 +42,5 @@ warn_no_filing_type <- function(filing_type, no_type, what) {
              "%s rows have no filing type (the first, row %s: %s), so their %s is NA; a filing type is one of %s, in any case"),
     format(count, big.mark = ",", scientific = FALSE), format(row, scientific = FALSE),
     shown, what, names)
-  warning(simpleWarning(message, call = sys.call(-1L)))
+  warning(simpleWarning(message, call = sys.call(-2L)))
 }
